@@ -1,0 +1,22 @@
+# mods_add_mod(<short name> SOURCES ...)
+# Builds mod_<short name> as a shared object (linux32) or PE32 DLL (win32) that exports
+# exactly GetModInformation, Start and Stop. The exports come from the mod frame's export unit.
+function(mods_add_mod short)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  set(target mod_${short})
+  add_library(${target} SHARED ${ARG_SOURCES} $<TARGET_OBJECTS:modframe_exports>)
+  mods_warnings(${target})
+  target_link_libraries(${target} PRIVATE modframe hookkit ${ARG_LIBS})
+  set_target_properties(${target} PROPERTIES
+    PREFIX ""
+    CXX_VISIBILITY_PRESET hidden
+    C_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  if(WIN32)
+    target_link_options(${target} PRIVATE -static -Wl,--exclude-all-symbols -Wl,--kill-at)
+  else()
+    target_link_options(${target} PRIVATE
+      -Wl,--version-script=${PROJECT_SOURCE_DIR}/common/exports.map)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY MODS_ALL_MODS ${target})
+endfunction()

@@ -1,0 +1,12 @@
+# Flags that follow from the target platform.
+if(WIN32)
+  # Every win32 executable links at a base clear of the host range [0x400000, 0x6D0000); the
+  # executables that lay out the host override this (see hostsim).
+  set(MODS_EXE_IMAGE_BASE 0x10000000)
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--image-base,${MODS_EXE_IMAGE_BASE}>)
+  add_link_options(-static)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
+else()
+  # 64-bit time and file offsets on i386 glibc, so calendar time does not end in 2038.
+  add_compile_definitions(_FILE_OFFSET_BITS=64 _TIME_BITS=64)
+endif()

@@ -1,0 +1,51 @@
+#include "modframe/frame.h"
+
+#include <cstdio>
+
+#include <detours.h>
+
+#include "modframe/text.h"
+#include "modframe/winapi.h"
+
+namespace modframe {
+
+void FillModInformation(const ModDefinition& mod, ModInformation* info) {
+  CopyBounded(info->name, sizeof info->name, mod.name);
+  CopyBounded(info->version, sizeof info->version, mod.version);
+  CopyBounded(info->author, sizeof info->author, kAuthor);
+  info->code = kInformationCode;
+}
+
+bool FormatSettingsPath(const ModDefinition& mod, const char* dir,
+                        char (&path)[kSettingsPathSize]) {
+  for (char& c : path) c = '\0';
+  int length = std::snprintf(path, sizeof path, "%s\\%s.cfg", dir, mod.name);
+  if (mod.path_rule == SettingsPathRule::kCutTo259) return true;
+  // A path that would not fit is never opened cut short: the mod keeps its defaults.
+  return length >= 0 && static_cast<std::size_t>(length) < sizeof path;
+}
+
+void StartMod(const ModDefinition& mod, const char* dir) {
+  if (mod.settings_step != nullptr) {
+    char path[kSettingsPathSize];
+    if (FormatSettingsPath(mod, dir, path)) mod.settings_step(path);
+  }
+  DetourRestoreAfterWith();
+  DetourTransactionBegin();
+  DetourUpdateThread(GetCurrentThread());
+  for (std::size_t i = 0; i < mod.hook_count; ++i) {
+    DetourAttach(mod.hooks[i].slot, mod.hooks[i].replacement);
+  }
+  DetourTransactionCommit();
+}
+
+void StopMod(const ModDefinition& mod) {
+  DetourTransactionBegin();
+  DetourUpdateThread(GetCurrentThread());
+  for (std::size_t i = 0; i < mod.hook_count; ++i) {
+    DetourDetach(mod.hooks[i].slot, mod.hooks[i].replacement);
+  }
+  DetourTransactionCommit();
+}
+
+}  // namespace modframe

@@ -1,0 +1,105 @@
+// mod_clock: shows the game server's time on the minimap's clock label and keeps it running
+// second by second.
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "calendar.h"
+#include "clock_format.h"
+#include "host_clock.h"
+#include "modframe/frame.h"
+#include "modframe/settings_file.h"
+#include "modframe/winapi.h"
+
+namespace {
+
+constexpr std::uint32_t kRefreshInterval = 1000;  // ms of the host's time argument
+
+std::string g_clockFormat = "%H:%M:%S %d.%m.%y";
+void* g_clockLabel = nullptr;
+clock_mod::CalendarTime g_serverTime = 0;
+std::uint64_t g_tickBaseline = 0;
+std::uint32_t g_lastUpdateTime = 0;
+std::tm g_shownTime = {};
+char g_clockText[128] = {};
+
+clock_host::ServerTimeUpdateFn g_serverTimeUpdate =
+    host::RoutineAt<clock_host::ServerTimeUpdateFn>(clock_host::kServerTimeUpdate);
+clock_host::FormLookupReadyFn g_formLookupReady =
+    host::RoutineAt<clock_host::FormLookupReadyFn>(clock_host::kFormLookupReady);
+clock_host::MinimapUpdateFn g_minimapUpdate =
+    host::RoutineAt<clock_host::MinimapUpdateFn>(clock_host::kMinimapUpdate);
+
+void ReadClockSettings(const char* path) {
+  std::string line;
+  if (!modframe::ReadFirstLine(path, line)) return;
+  clock_mod::MakeFormatSafe(line);
+  g_clockFormat.swap(line);
+}
+
+void HOST_CDECL ServerTimeHook(std::uint32_t argument) {
+  g_serverTimeUpdate(argument);
+
+  const void* source = host::ReadGlobal<const void*>(clock_host::kServerTimeSource);
+  int month = 0, day = 0, hour = 0, minute = 0, second = 0, unused = 0;
+  const int parsed =
+      std::sscanf(host::Text(source, clock_host::kServerTimeText), "[%d-%d %d:%d:%d:%d]", &month,
+                  &day, &hour, &minute, &second, &unused);
+  // A text without all five numbers the clock uses is no server time: keep the last capture.
+  if (parsed < 5) return;
+
+  std::tm captured = {};
+  if (!clock_mod::ToLocalTime(clock_mod::CurrentTime(), captured)) return;
+  captured.tm_sec = second;
+  captured.tm_min = minute;
+  captured.tm_hour = hour;
+  captured.tm_mday = day;
+  captured.tm_mon = month - 1;
+  captured.tm_isdst = -1;
+  g_serverTime = clock_mod::MakeTime(captured);
+  g_tickBaseline = GetTickCount64();
+}
+
+std::uint8_t HOST_THISCALL ClockLabelLookupHook(void* self) {
+  const std::uint8_t ready = g_formLookupReady(self);
+  if (ready == 1 && g_clockLabel == nullptr) {
+    void* form = clock_host::FindForm(clock_host::FormManager(), clock_host::kMinimapForm);
+    if (form != nullptr) g_clockLabel = clock_host::FindFormElement(form, clock_host::kClockLabel);
+  }
+  return ready;
+}
+
+void HOST_THISCALL ClockUpdateHook(void* self, std::uint32_t time_ms) {
+  g_minimapUpdate(self, time_ms);
+  if (time_ms - g_lastUpdateTime < kRefreshInterval) return;
+  g_lastUpdateTime = time_ms;
+  if (g_clockLabel == nullptr) return;
+
+  const std::uint64_t elapsed = GetTickCount64() - g_tickBaseline;
+  const clock_mod::CalendarTime shown =
+      g_serverTime + static_cast<clock_mod::CalendarTime>(elapsed / 1000) + 1;
+  if (clock_mod::ToLocalTime(shown, g_shownTime)) {
+    clock_mod::RenderClockText(g_clockText, sizeof g_clockText, g_clockFormat.c_str(), g_shownTime);
+  } else {
+    g_clockText[0] = '\0';  // a time the runtime cannot convert shows as the empty text
+  }
+  clock_host::SetLabelCaption(g_clockLabel, g_clockText);
+}
+
+const modframe::Hook kHooks[] = {
+    modframe::MakeHook(&g_serverTimeUpdate, &ServerTimeHook),
+    modframe::MakeHook(&g_formLookupReady, &ClockLabelLookupHook),
+    modframe::MakeHook(&g_minimapUpdate, &ClockUpdateHook),
+};
+
+}  // namespace
+
+const modframe::ModDefinition modframe::kThisMod = {
+    "vornik.mod.clock",
+    "1.0",
+    &ReadClockSettings,
+    modframe::SettingsPathRule::kMustFit,
+    kHooks,
+    sizeof kHooks / sizeof kHooks[0],
+};
