@@ -1,9 +1,10 @@
 # Flags that follow from the target platform.
 if(WIN32)
   # Every win32 executable links at a base clear of the host range [0x400000, 0x6D0000); the
-  # executables that lay out the host override this (see hostsim).
+  # executables that lay out the host (they link hostsim, whose MODS_HOST_LAYOUT interface
+  # property marks them) carry their own base.
   set(MODS_EXE_IMAGE_BASE 0x10000000)
-  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-Wl,--image-base,${MODS_EXE_IMAGE_BASE}>)
+  add_link_options("$<$<AND:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,$<NOT:$<BOOL:$<TARGET_PROPERTY:MODS_HOST_LAYOUT>>>>:-Wl,--image-base,${MODS_EXE_IMAGE_BASE}>")
   add_link_options(-static)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX)
 else()

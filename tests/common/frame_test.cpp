@@ -150,8 +150,9 @@ TEST_P(SettingsPathTest, TooLongPathFollowsTheModsRuleAndHooksAreStillInstalled)
     EXPECT_EQ(g_settingsPaths[0].size(), c.path_length);
     EXPECT_EQ(g_settingsPaths[0].substr(0, 10), std::string(10, 'd'));
   }
-  EXPECT_EQ(Operations().back(), "Commit");
-  EXPECT_EQ(std::count(Operations().begin(), Operations().end(), "Attach"), 3);
+  const std::vector<std::string> operations = Operations();
+  EXPECT_EQ(operations.back(), "Commit");
+  EXPECT_EQ(std::count(operations.begin(), operations.end(), "Attach"), 3);
 }
 
 }  // namespace

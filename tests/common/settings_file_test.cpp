@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,8 +9,19 @@
 
 namespace {
 
+// Files go to the system's temporary folder and are removed when the test program ends.
+struct TemporaryFiles {
+  ~TemporaryFiles() {
+    for (const auto& path : paths) std::filesystem::remove(path);
+  }
+  std::vector<std::string> paths;
+};
+TemporaryFiles g_files;
+
 std::string WriteFile(const std::string& name, const std::string& bytes) {
-  const std::string path = "settings_file_test_" + name + ".cfg";
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("settings_file_test_" + name + ".cfg")).string();
+  g_files.paths.push_back(path);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   std::fwrite(bytes.data(), 1, bytes.size(), file);
   std::fclose(file);

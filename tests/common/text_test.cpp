@@ -19,6 +19,7 @@ TEST(CopyBounded, CutsAndTerminatesWithoutTouchingTheRest) {
   modframe::CopyBounded(buffer, 4, "abcdef");
   EXPECT_STREQ(buffer, "abc");
   EXPECT_EQ(buffer[4], 'x');
+  std::memset(buffer, 'x', sizeof buffer);
   modframe::CopyBounded(buffer, sizeof buffer, "ab");
   EXPECT_STREQ(buffer, "ab");
   EXPECT_EQ(buffer[3], 'x');

@@ -1,0 +1,146 @@
+#include "hook.h"
+
+#include <cstring>
+
+#include "decoder.h"
+#include "trampoline.h"
+
+namespace hookkit {
+namespace {
+
+// Longest chain walked before giving up (a loop in corrupted blocks must not hang).
+constexpr int kMaxChainLength = 256;
+
+const std::uint8_t* code_at(std::uintptr_t address) {
+  return reinterpret_cast<const std::uint8_t*>(address);
+}
+
+// Fills `image` (a copy of the block at `block_address`) for stealing the bytes `source`,
+// which run at `target`.
+Error fill_trampoline(HookBlock& image, std::uintptr_t block_address, const std::uint8_t* source,
+                      std::uintptr_t target) {
+  Relocation relocation;
+  std::memset(image.trampoline, kInt3, sizeof image.trampoline);
+  const std::uintptr_t trampoline = block_address + offsetof(HookBlock, trampoline);
+  if (Error error = build_trampoline(source, target, image.trampoline, trampoline,
+                                     sizeof image.trampoline, &relocation)) {
+    return error;
+  }
+  std::memset(image.saved, 0, sizeof image.saved);
+  std::memcpy(image.saved, source, relocation.stolen_length);
+  image.saved_length = relocation.stolen_length;
+  image.trampoline_length = relocation.code_length;
+  return Error{};
+}
+
+Error build_block(HookBlock* block, std::uintptr_t target, std::uintptr_t detour) {
+  HookBlock image{};
+  image.magic = kBlockMagic;
+  image.version = kBlockVersion;
+  image.size = kBlockSize;
+  image.self = static_cast<std::uint32_t>(address_of(block));
+  image.target = static_cast<std::uint32_t>(target);
+  image.detour = static_cast<std::uint32_t>(detour);
+  image.entry = jmp_from(entry_address(block), detour);
+  std::memset(image.entry_padding, kInt3, sizeof image.entry_padding);
+  if (Error error = fill_trampoline(image, address_of(block), code_at(target), target)) {
+    return error;
+  }
+  return write_code(address_of(block), &image, sizeof image);
+}
+
+// The saved bytes of a block, zero-padded so that decoding never reads past them.
+struct SavedCopy {
+  std::uint8_t bytes[kSavedCapacity + kMaxInstructionLength] = {};
+};
+
+}  // namespace
+
+Error prepare_attach(std::uintptr_t target, std::uintptr_t detour, HookBlock** block) {
+  HookBlock* fresh = allocate_block();
+  if (fresh == nullptr) return fail(ErrorCode::kOutOfMemory, target);
+  if (Error error = build_block(fresh, target, detour)) {
+    discard_block(fresh);
+    return error;
+  }
+  *block = fresh;
+  return Error{};
+}
+
+void discard_block(HookBlock* block) {
+  static const std::uint8_t kFree[kBlockSize] = {};
+  write_code(address_of(block), kFree, sizeof kFree);
+  release_block(block);
+}
+
+Error apply_attach(HookBlock* block, CodeWriter& writer) {
+  const std::uintptr_t target = block->target;
+  if (std::memcmp(code_at(target), block->saved, block->saved_length) != 0) {
+    if (Error error = build_block(block, target, block->detour)) return error;
+  }
+  std::uint8_t patch[kMaxStolenLength];
+  std::memset(patch, kInt3, sizeof patch);
+  const JmpRel32 jmp = jmp_from(target, entry_address(block));
+  std::memcpy(patch, &jmp, sizeof jmp);
+  return writer.write(target, patch, block->saved_length);
+}
+
+Error find_hook(std::uintptr_t trampoline, std::uintptr_t detour, HookBlock** block) {
+  const HookBlock* found = block_from_trampoline(trampoline);
+  if (found == nullptr) return fail(ErrorCode::kNotHooked, trampoline);
+  if (found->detour != detour) return fail(ErrorCode::kDetourMismatch, detour);
+  *block = const_cast<HookBlock*>(found);
+  return Error{};
+}
+
+DetachPlan plan_detach(HookBlock* block) {
+  DetachPlan plan;
+  plan.block = block;
+  const std::uintptr_t target = block->target;
+  const HookBlock* above = nullptr;
+  const HookBlock* current = block_from_jump(code_at(target), target);
+  for (int depth = 0; current != nullptr && depth < kMaxChainLength; ++depth) {
+    if (current->target != target) break;
+    if (current == block) {
+      plan.kind = above == nullptr ? DetachKind::kTop : DetachKind::kSplice;
+      plan.parent = const_cast<HookBlock*>(above);
+      return plan;
+    }
+    if (current->saved_length < sizeof(JmpRel32)) break;
+    above = current;
+    current = block_from_jump(current->saved, target);
+  }
+  plan.kind = DetachKind::kPassThrough;
+  return plan;
+}
+
+Error apply_detach(const DetachPlan& plan, CodeWriter& writer) {
+  HookBlock* block = plan.block;
+  switch (plan.kind) {
+    case DetachKind::kTop:
+      return writer.write(block->target, block->saved, block->saved_length);
+    case DetachKind::kSplice: {
+      // The hook above stole this hook's jump; it now steals what this hook had stolen, and
+      // its trampoline is rebuilt in place, so its slot stays valid.
+      HookBlock image;
+      std::memcpy(&image, plan.parent, sizeof image);
+      SavedCopy saved;
+      std::memcpy(saved.bytes, block->saved, block->saved_length);
+      if (Error error =
+              fill_trampoline(image, address_of(plan.parent), saved.bytes, block->target)) {
+        return error;
+      }
+      return writer.write(address_of(plan.parent), &image, sizeof image);
+    }
+    case DetachKind::kPassThrough: {
+      HookBlock image;
+      std::memcpy(&image, block, sizeof image);
+      image.entry = jmp_from(entry_address(block), trampoline_address(block));
+      image.flags |= kBlockPassThrough;
+      return writer.write(address_of(block), &image, sizeof image);
+    }
+  }
+  return Error{};
+}
+
+}  // namespace hookkit

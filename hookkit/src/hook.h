@@ -1,0 +1,39 @@
+// Placing and removing one hook: building its block, writing the routine's jump, and taking
+// a hook out of the chain of hooks on its routine.
+#pragma once
+
+#include <cstdint>
+
+#include "block.h"
+#include "code_writer.h"
+#include "error.h"
+
+namespace hookkit {
+
+// Allocates and fills a block for hooking `target` with `detour`. Nothing references the
+// block yet; discard_block() frees it again.
+Error prepare_attach(std::uintptr_t target, std::uintptr_t detour, HookBlock** block);
+void discard_block(HookBlock* block);
+
+// Points the routine at the block (rebuilding the block first should the routine have changed
+// since prepare_attach).
+Error apply_attach(HookBlock* block, CodeWriter& writer);
+
+enum class DetachKind : std::uint8_t {
+  kPassThrough,  // not reachable through the chain: keep the block, skip the detour
+  kTop,          // the routine jumps to this hook: put the saved bytes back into the routine
+  kSplice,       // a hook above leads here: it inherits this hook's saved bytes and trampoline
+};
+
+struct DetachPlan {
+  HookBlock* block = nullptr;
+  DetachKind kind = DetachKind::kPassThrough;
+  HookBlock* parent = nullptr;  // the hook above, for kSplice
+};
+
+// The block of the hook whose trampoline the slot holds, checked against the detour.
+Error find_hook(std::uintptr_t trampoline, std::uintptr_t detour, HookBlock** block);
+DetachPlan plan_detach(HookBlock* block);
+Error apply_detach(const DetachPlan& plan, CodeWriter& writer);
+
+}  // namespace hookkit

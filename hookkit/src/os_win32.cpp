@@ -1,0 +1,83 @@
+// OS layer for Windows: VirtualAlloc/VirtualProtect, thread suspension and context.
+#include <windows.h>
+
+#include "os.h"
+
+namespace hookkit::os {
+
+std::size_t page_size() {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwPageSize;
+}
+
+std::size_t region_size() {
+  SYSTEM_INFO info;
+  GetSystemInfo(&info);
+  return info.dwAllocationGranularity;
+}
+
+void* allocate_executable(std::size_t size) {
+  return VirtualAlloc(nullptr, size, MEM_RESERVE | MEM_COMMIT, PAGE_EXECUTE_READ);
+}
+
+void release_executable(void* memory, std::size_t) {
+  VirtualFree(memory, 0, MEM_RELEASE);
+}
+
+bool query_protection(const void* address, Protection* protection) {
+  MEMORY_BASIC_INFORMATION info;
+  if (VirtualQuery(address, &info, sizeof info) == 0) return false;
+  protection->native = info.Protect;
+  return true;
+}
+
+bool make_writable(void* address, std::size_t size, Protection* previous) {
+  DWORD old = 0;
+  if (!VirtualProtect(address, size, PAGE_EXECUTE_READWRITE, &old)) return false;
+  previous->native = old;
+  return true;
+}
+
+bool restore_protection(void* address, std::size_t size, Protection previous) {
+  DWORD ignored = 0;
+  return VirtualProtect(address, size, static_cast<DWORD>(previous.native), &ignored) != 0;
+}
+
+bool is_executable_readonly(Protection protection) {
+  return protection.native == PAGE_EXECUTE_READ;
+}
+
+void flush_instruction_cache(const void* address, std::size_t size) {
+  FlushInstructionCache(GetCurrentProcess(), address, size);
+}
+
+bool is_calling_thread(HANDLE thread) {
+  return thread == GetCurrentThread() || GetThreadId(thread) == GetCurrentThreadId();
+}
+
+bool suspend_thread(HANDLE thread) {
+  return SuspendThread(thread) != static_cast<DWORD>(-1);
+}
+
+void resume_thread(HANDLE thread) {
+  ResumeThread(thread);
+}
+
+bool get_instruction_pointer(HANDLE thread, std::uintptr_t* ip) {
+  CONTEXT context = {};
+  context.ContextFlags = CONTEXT_CONTROL;
+  if (!GetThreadContext(thread, &context)) return false;
+  *ip = context.Eip;
+  return true;
+}
+
+bool set_instruction_pointer(HANDLE thread, std::uintptr_t ip) {
+  CONTEXT context = {};
+  context.ContextFlags = CONTEXT_CONTROL;
+  if (!GetThreadContext(thread, &context)) return false;
+  context.Eip = static_cast<DWORD>(ip);
+  return SetThreadContext(thread, &context) != 0;
+}
+
+}  // namespace hookkit::os

@@ -1,0 +1,73 @@
+// The Detours transaction: one state object holding the pending hooks, the named threads and
+// the error that sticks after the first failure. Commit applies every pending hook or none.
+#pragma once
+
+#include <cstddef>
+
+#include "code_writer.h"
+#include "error.h"
+#include "hook.h"
+#include "hookkit/win32_types.h"
+
+namespace hookkit {
+
+class Transaction {
+ public:
+  Error begin();
+  Error update_thread(HANDLE thread);
+  Error attach(void** slot, void* detour);
+  Error detach(void** slot, void* detour);
+  // On failure `failed_slot` names the slot whose hook failed (null when none is to blame).
+  Error commit(void*** failed_slot);
+  Error abort();
+
+  // The error of the last failed call or commit, for diagnostics.
+  Error last_error() const { return last_error_; }
+
+ private:
+  enum class Kind : unsigned char { kAttach, kDetach };
+  struct Pending {
+    Kind kind = Kind::kAttach;
+    void** slot = nullptr;
+    std::uintptr_t target = 0;   // the routine
+    HookBlock* block = nullptr;  // attach: the prepared block; detach: the hook's block
+    DetachPlan plan;             // detach: decided at commit
+  };
+
+  Error record(Error error, void** slot);
+  bool names_target(std::uintptr_t target) const;
+  void move_threads() const;
+  bool thread_inside(const HookBlock* block) const;
+  std::uintptr_t moved_ip(std::uintptr_t ip) const;
+  void finish();
+  Error add_pending(Kind kind, void** slot, std::uintptr_t target, HookBlock* block);
+
+  template <typename T>
+  struct Span {
+    T* first;
+    T* last;
+    T* begin() const { return first; }
+    T* end() const { return last; }
+  };
+  Span<Pending> pending() { return {pending_, pending_ + pending_count_}; }
+  Span<const Pending> pending() const { return {pending_, pending_ + pending_count_}; }
+  Span<HANDLE const> threads() const { return {threads_, threads_ + thread_count_}; }
+
+  static constexpr std::size_t kMaxPending = 64;
+  static constexpr std::size_t kMaxThreads = 64;
+
+  bool open_ = false;
+  Pending pending_[kMaxPending] = {};
+  std::size_t pending_count_ = 0;
+  HANDLE threads_[kMaxThreads] = {};  // suspended until the transaction ends
+  std::size_t thread_count_ = 0;
+  CodeWriter writer_;  // the commit's writes, kept until it has succeeded
+  Error error_;        // sticky: the first failure of this transaction
+  void** error_slot_ = nullptr;
+  Error last_error_;
+};
+
+// The process-wide transaction of this copy of hookkit.
+Transaction& transaction();
+
+}  // namespace hookkit

@@ -1,0 +1,160 @@
+// The event log.
+#include "hostsim/events.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "state.h"
+
+namespace hostsim {
+namespace {
+
+std::vector<Event>& Log() {
+  static std::vector<Event> log;
+  return log;
+}
+
+float AsFloat(std::uint32_t bits) {
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+std::string Hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string Words(const std::vector<std::uint32_t>& words) {
+  std::string out = "[";
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i) out += ",";
+    // Small values read better in decimal (positions, ids); the rest as hexadecimal.
+    const std::int32_t as_int = static_cast<std::int32_t>(words[i]);
+    out += (as_int > -100000 && as_int < 100000) ? std::to_string(as_int) : Hex(words[i]);
+  }
+  return out + "]";
+}
+
+}  // namespace
+
+const char* RoutineName(Routine routine) {
+  switch (routine) {
+    case Routine::kDrawNameplate:
+      return "DrawNameplate";
+    case Routine::kFindItemRecord:
+      return "FindItemRecord";
+    case Routine::kWriteText:
+      return "WriteText";
+    case Routine::kWriteTextPlain:
+      return "WriteTextPlain";
+    case Routine::kMeasureText:
+      return "MeasureText";
+    case Routine::kDrawPicture:
+      return "DrawPicture";
+    case Routine::kFillRectangle:
+      return "FillRectangle";
+    case Routine::kServerTimeUpdate:
+      return "ServerTimeUpdate";
+    case Routine::kLabelLookup:
+      return "LabelLookup";
+    case Routine::kClockUpdate:
+      return "ClockUpdate";
+    case Routine::kFindForm:
+      return "FindForm";
+    case Routine::kFindFormElement:
+      return "FindFormElement";
+    case Routine::kSetLabelCaption:
+      return "SetLabelCaption";
+    case Routine::kEnterMap:
+      return "EnterMap";
+    case Routine::kRenderFrame:
+      return "RenderFrame";
+    case Routine::kIsHostile:
+      return "IsHostile";
+    case Routine::kSetCharacterCircle:
+      return "SetCharacterCircle";
+    case Routine::kInitPicture:
+      return "InitPicture";
+    case Routine::kLoadPicture:
+      return "LoadPicture";
+    case Routine::kServerMessageHandler:
+      return "ServerMessageHandler";
+    case Routine::kReadMessageInt32:
+      return "ReadMessageInt32";
+    case Routine::kRemoveCharacter:
+      return "RemoveCharacter";
+    case Routine::kFindCharacterById:
+      return "FindCharacterById";
+    case Routine::kQueryCharacterFlag:
+      return "QueryCharacterFlag";
+    case Routine::kProjectToScreen:
+      return "ProjectToScreen";
+    case Routine::kHandleControlClick:
+      return "HandleControlClick";
+    case Routine::kDrawSkillCooldown:
+      return "DrawSkillCooldown";
+    case Routine::kDrawUiCell:
+      return "DrawUiCell";
+    case Routine::kDrawItemIcon:
+      return "DrawItemIcon";
+    case Routine::kDrawItemIconInBox:
+      return "DrawItemIconInBox";
+    case Routine::kFindItemParamRecord:
+      return "FindItemParamRecord";
+    case Routine::kGetTitleText:
+      return "GetTitleText";
+  }
+  return "?";
+}
+
+float Event::Float(std::size_t i) const {
+  return AsFloat(args.at(i));
+}
+float Event::ReadFloat(std::size_t i) const {
+  return AsFloat(read.at(i));
+}
+
+const std::vector<Event>& Events() {
+  return Log();
+}
+
+std::vector<Event> EventsOf(Routine routine) {
+  std::vector<Event> out;
+  for (const Event& event : Log()) {
+    if (event.routine == routine) out.push_back(event);
+  }
+  return out;
+}
+
+std::size_t CountOf(Routine routine) {
+  std::size_t count = 0;
+  for (const Event& event : Log()) count += event.routine == routine;
+  return count;
+}
+
+void ClearEvents() {
+  Log().clear();
+}
+
+void Record(Event event) {
+  Log().push_back(std::move(event));
+}
+
+std::string Describe(const Event& event) {
+  std::string line = RoutineName(event.routine);
+  if (event.receiver) line += " this=" + Hex(event.receiver);
+  line += " args=" + Words(event.args);
+  if (!event.text.empty()) line += " text=\"" + event.text + "\"";
+  if (!event.read.empty()) line += " read=" + Words(event.read);
+  return line;
+}
+
+std::string DescribeAll() {
+  std::string out;
+  for (const Event& event : Log()) out += Describe(event) + "\n";
+  return out;
+}
+
+}  // namespace hostsim

@@ -1,0 +1,38 @@
+// The power label's wording: the first line of the settings file turned into a printf format
+// that takes exactly one int, the power.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace power_mod {
+
+// What the user writes where the number is to stand, and what takes its place.
+inline constexpr char kPlaceholder[] = "{:power:}";
+inline constexpr char kConversion[] = "%d";
+// Blanks cut from both ends of the line.
+inline constexpr char kTrimSet[] = " \t";
+
+// A copy of `text` without its leading and trailing bytes that are in `set`.
+std::string TrimSpaces(const std::string& text, const char* set);
+
+// Every "%" doubled, so the text prints as itself. One pass, linear in the length.
+std::string DoublePercentSigns(const std::string& text);
+
+// The LabelTemplate for a first line: trimmed of kTrimSet, every "%" doubled, and the first
+// placeholder replaced by "%d" (later ones stay text). The result holds at most one
+// conversion, "%d", and every other "%" is half of a "%%" pair, so formatting it with one int
+// is well-formed whatever the line says.
+std::string LabelTemplateFromLine(const std::string& line);
+
+// The LabelTemplate from the first line of the settings file at `path`; "%d" when the file
+// cannot be opened. Only the first line is read.
+std::string ReadLabelTemplate(const char* path);
+
+// The shortest front of `label_template` (whole "%%", "%d" and single-character pieces) that
+// prints at least `shown` characters for any value: what follows could only land beyond a
+// label of `shown` characters, so the label is the same without it, and a huge first line no
+// longer costs formatting time on every draw. Requires the LabelTemplate's invariant.
+std::string DropUnshownTail(const std::string& label_template, std::size_t shown);
+
+}  // namespace power_mod

@@ -1,0 +1,45 @@
+#include "link_table.h"
+
+#include "modframe/settings_file.h"
+#include "modframe/text.h"
+
+namespace social_mod {
+
+void FoldToLowerCase(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+void AddBinding(std::string& line, LinkTable& table) {
+  modframe::RemoveWhitespace(line);
+  const std::size_t equals = line.find('=');
+  if (equals == std::string::npos) return;  // an empty line has none either
+
+  std::string name = line.substr(0, equals);
+  FoldToLowerCase(name);
+  if (name.size() > table.longest_name) table.longest_name = name.size();
+  table.links[std::move(name)] = line.substr(equals + 1);
+}
+
+void ReadLinkTable(const char* path, LinkTable& table) {
+  table = LinkTable{};
+  modframe::SettingsFile file(path);
+  if (!file.is_open()) return;
+  std::string line;
+  while (file.ReadLine(line)) AddBinding(line, table);
+}
+
+const std::string* FindLink(const LinkTable& table, const char* name, std::string& folded) {
+  std::size_t length = 0;
+  while (length <= table.longest_name && name[length] != '\0') ++length;
+  // A name longer than every bound one has no link; it is not even copied.
+  if (length > table.longest_name) return nullptr;
+
+  folded.assign(name, length);
+  FoldToLowerCase(folded);
+  const auto found = table.links.find(folded);
+  return found == table.links.end() ? nullptr : &found->second;
+}
+
+}  // namespace social_mod

@@ -1,0 +1,182 @@
+// Transaction rules: one failed attach writes nothing and leaves every slot as it was; the
+// error sticks, commit names the failed slot, and a later good transaction still works.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "code_page.h"
+#include "detours.h"
+#include "transaction.h"
+
+namespace {
+
+using hookkit_test::CodePage;
+using hookkit_test::Routine;
+
+// mov edi,edi; push ebp; mov ebp,esp; lea eax,[ecx+ecx*2]; add eax,7; pop ebp; ret
+const std::vector<std::uint8_t> kGoodRoutine = {0x8B, 0xFF, 0x55, 0x89, 0xE5, 0x8D, 0x04,
+                                                0x49, 0x83, 0xC0, 0x07, 0x5D, 0xC3};
+
+struct BadCase {
+  const char* name;
+  std::vector<std::uint8_t> code;  // empty: the slot itself is null or holds null
+  LONG error;
+  hookkit::ErrorCode cause;
+  std::size_t fault_offset;  // where in `code` the engine says it failed
+};
+
+const std::vector<BadCase>& bad_cases() {
+  static const std::vector<BadCase> table = {
+      {"ret inside the first 5 bytes",
+       {0x31, 0xC0, 0xC3, 0xCC, 0xCC, 0xCC},
+       ERROR_INVALID_BLOCK,
+       hookkit::ErrorCode::kReturnInStolenBytes,
+       2},
+      {"ret imm16 inside the first 5 bytes",
+       {0x90, 0xC2, 0x04, 0x00, 0xCC},
+       ERROR_INVALID_BLOCK,
+       hookkit::ErrorCode::kReturnInStolenBytes,
+       1},
+      {"undecodable byte inside the first 5 bytes",
+       {0x90, 0x0F, 0x04, 0x90, 0x90, 0xC3},
+       ERROR_INVALID_BLOCK,
+       hookkit::ErrorCode::kUnknownInstruction,
+       1},
+      {"16-bit jump",
+       {0x66, 0xE9, 0x00, 0x00, 0x90, 0x90, 0xC3},
+       ERROR_INVALID_BLOCK,
+       hookkit::ErrorCode::kUnrelocatable,
+       0},
+      {"jump into the middle of a stolen instruction",
+       {0xEB, 0x01, 0xB8, 1, 2, 3, 4, 0xC3},
+       ERROR_INVALID_BLOCK,
+       hookkit::ErrorCode::kUnrelocatable,
+       0},
+      {"slot holding null", {}, ERROR_INVALID_HANDLE, hookkit::ErrorCode::kNullArgument, 0},
+  };
+  return table;
+}
+
+Routine first_slot = nullptr;
+Routine bad_slot = nullptr;
+Routine last_slot = nullptr;
+int __attribute__((fastcall)) FirstDetour(int x) {
+  return first_slot(x) + 100;
+}
+int __attribute__((fastcall)) BadDetour(int x) {
+  return bad_slot(x);
+}
+int __attribute__((fastcall)) LastDetour(int x) {
+  return last_slot(x) + 200;
+}
+
+template <typename T>
+void** as_slot(T* slot) {
+  return reinterpret_cast<void**>(slot);
+}
+template <typename T>
+void* as_detour(T detour) {
+  return reinterpret_cast<void*>(detour);
+}
+
+TEST(Transaction, OneFailedAttachWritesNothing) {
+  for (const BadCase& bad : bad_cases()) {
+    SCOPED_TRACE(bad.name);
+    CodePage page;
+    auto* first = page.put(0, kGoodRoutine);
+    auto* last = page.put(0x100, kGoodRoutine);
+    std::uint8_t* broken = bad.code.empty() ? nullptr : page.put(0x200, bad.code);
+    const auto first_before = hookkit_test::bytes_at(first, kGoodRoutine.size());
+    const auto last_before = hookkit_test::bytes_at(last, kGoodRoutine.size());
+    first_slot = reinterpret_cast<Routine>(first);
+    bad_slot = reinterpret_cast<Routine>(broken);
+    last_slot = reinterpret_cast<Routine>(last);
+
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    EXPECT_EQ(DetourUpdateThread(hookkit_test::current_thread()), NO_ERROR);
+    EXPECT_EQ(DetourAttach(as_slot(&first_slot), as_detour(&FirstDetour)), NO_ERROR);
+    EXPECT_EQ(DetourAttach(as_slot(&bad_slot), as_detour(&BadDetour)), bad.error);
+    const hookkit::Error cause = hookkit::transaction().last_error();
+    EXPECT_EQ(cause.code, bad.cause) << hookkit::to_string(cause.code);
+    const auto fault = broken == nullptr
+                           ? reinterpret_cast<std::uintptr_t>(as_slot(&bad_slot))
+                           : reinterpret_cast<std::uintptr_t>(broken + bad.fault_offset);
+    EXPECT_EQ(cause.address, fault);
+    // The error sticks: later calls of the transaction report it too.
+    EXPECT_EQ(DetourAttach(as_slot(&last_slot), as_detour(&LastDetour)), bad.error);
+    PVOID* failed = nullptr;
+    EXPECT_EQ(DetourTransactionCommitEx(&failed), bad.error);
+    EXPECT_EQ(failed, as_slot(&bad_slot));
+
+    EXPECT_EQ(hookkit_test::bytes_at(first, kGoodRoutine.size()), first_before);
+    EXPECT_EQ(hookkit_test::bytes_at(last, kGoodRoutine.size()), last_before);
+    if (broken != nullptr) {
+      EXPECT_EQ(hookkit_test::bytes_at(broken, bad.code.size()), bad.code);
+    }
+    EXPECT_EQ(first_slot, reinterpret_cast<Routine>(first));
+    EXPECT_EQ(bad_slot, reinterpret_cast<Routine>(broken));
+    EXPECT_EQ(last_slot, reinterpret_cast<Routine>(last));
+    EXPECT_TRUE(hookkit_test::is_read_execute(first));
+
+    // The failed transaction is closed; a good one works.
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    EXPECT_EQ(DetourAttach(as_slot(&first_slot), as_detour(&FirstDetour)), NO_ERROR);
+    EXPECT_EQ(DetourAttach(as_slot(&last_slot), as_detour(&LastDetour)), NO_ERROR);
+    ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+    EXPECT_EQ(reinterpret_cast<Routine>(first)(1), 110);
+    EXPECT_EQ(reinterpret_cast<Routine>(last)(1), 210);
+
+    ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+    EXPECT_EQ(DetourDetach(as_slot(&first_slot), as_detour(&FirstDetour)), NO_ERROR);
+    EXPECT_EQ(DetourDetach(as_slot(&last_slot), as_detour(&LastDetour)), NO_ERROR);
+    ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+    EXPECT_EQ(hookkit_test::bytes_at(first, kGoodRoutine.size()), first_before);
+    EXPECT_EQ(hookkit_test::bytes_at(last, kGoodRoutine.size()), last_before);
+  }
+}
+
+TEST(Transaction, NullSlotPointerFailsTheTransaction) {
+  CodePage page;
+  auto* routine = page.put(0, kGoodRoutine);
+  first_slot = reinterpret_cast<Routine>(routine);
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+  EXPECT_EQ(DetourAttach(as_slot(&first_slot), as_detour(&FirstDetour)), NO_ERROR);
+  EXPECT_EQ(DetourAttach(nullptr, as_detour(&BadDetour)), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(DetourTransactionCommit(), ERROR_INVALID_HANDLE);
+  EXPECT_EQ(hookkit_test::bytes_at(routine, kGoodRoutine.size()), kGoodRoutine);
+  EXPECT_EQ(first_slot, reinterpret_cast<Routine>(routine));
+}
+
+TEST(Transaction, AbortUndoesPendingAttaches) {
+  CodePage page;
+  auto* routine = page.put(0, kGoodRoutine);
+  first_slot = reinterpret_cast<Routine>(routine);
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+  EXPECT_EQ(DetourAttach(as_slot(&first_slot), as_detour(&FirstDetour)), NO_ERROR);
+  EXPECT_EQ(DetourTransactionAbort(), NO_ERROR);
+  EXPECT_EQ(hookkit_test::bytes_at(routine, kGoodRoutine.size()), kGoodRoutine);
+  EXPECT_EQ(first_slot, reinterpret_cast<Routine>(routine));
+  EXPECT_EQ(DetourTransactionCommit(), ERROR_INVALID_OPERATION) << "no transaction is open";
+}
+
+TEST(Transaction, CallsOutsideATransactionAreRefused) {
+  CodePage page;
+  first_slot = reinterpret_cast<Routine>(page.put(0, kGoodRoutine));
+  EXPECT_EQ(DetourAttach(as_slot(&first_slot), as_detour(&FirstDetour)), ERROR_INVALID_OPERATION);
+  EXPECT_EQ(DetourUpdateThread(hookkit_test::current_thread()), ERROR_INVALID_OPERATION);
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+  EXPECT_EQ(DetourTransactionBegin(), ERROR_INVALID_OPERATION) << "one transaction at a time";
+  EXPECT_EQ(DetourTransactionCommit(), NO_ERROR) << "an empty transaction commits";
+}
+
+TEST(Transaction, DetachOfAnUnhookedSlotFails) {
+  CodePage page;
+  auto* routine = page.put(0, kGoodRoutine);
+  first_slot = reinterpret_cast<Routine>(routine);
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+  EXPECT_EQ(DetourDetach(as_slot(&first_slot), as_detour(&FirstDetour)), ERROR_INVALID_BLOCK);
+  EXPECT_EQ(DetourTransactionCommit(), ERROR_INVALID_BLOCK);
+  EXPECT_EQ(hookkit_test::bytes_at(routine, kGoodRoutine.size()), kGoodRoutine);
+}
+
+}  // namespace
