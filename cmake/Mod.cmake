@@ -1,6 +1,8 @@
 # mods_add_mod(<short name> SOURCES ...)
 # Builds mod_<short name> as a shared object (linux32) or PE32 DLL (win32) that exports
 # exactly GetModInformation, Start and Stop. The exports come from the mod frame's export unit.
+set(MODS_RUNTIME_DIR ${CMAKE_CURRENT_LIST_DIR}/mod_runtime)
+
 function(mods_add_mod short)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   set(target mod_${short})
@@ -13,7 +15,12 @@ function(mods_add_mod short)
     C_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   if(WIN32)
-    target_link_options(${target} PRIVATE -static -Wl,--exclude-all-symbols -Wl,--kill-at)
+    # Size: the DLL is stripped, sections nothing refers to are dropped, and the runtime's
+    # terminate handler is one without the name demangler (mod_runtime/terminate_handler.cpp).
+    # A link map next to the import library shows what is left.
+    target_sources(${target} PRIVATE ${MODS_RUNTIME_DIR}/terminate_handler.cpp)
+    target_link_options(${target} PRIVATE -static -Wl,--exclude-all-symbols -Wl,--kill-at
+      -s -Wl,--gc-sections -Wl,-Map,${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/${target}.map)
   else()
     target_link_options(${target} PRIVATE
       -Wl,--version-script=${PROJECT_SOURCE_DIR}/common/exports.map)

@@ -4,6 +4,10 @@
 
 #ifdef _WIN32
 #include <share.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace modframe {
@@ -12,9 +16,23 @@ namespace {
 
 std::FILE* OpenShared(const char* path) {
 #ifdef _WIN32
+  // The Windows runtime opens nothing but files here: a folder cannot be opened.
   return _fsopen(path, "rb", _SH_DENYNO);
 #else
-  return std::fopen(path, "rb");
+  // Only a regular file is a settings file. A folder would open and read as empty, which
+  // is not the same as no file at all; a FIFO would block the game until someone writes to it.
+  // Opened without blocking, checked, then read normally.
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  std::FILE* file = fdopen(fd, "rb");
+  if (file == nullptr) close(fd);
+  return file;
 #endif
 }
 

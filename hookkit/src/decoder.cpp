@@ -61,10 +61,22 @@ bool is_legacy_prefix(std::uint8_t byte) {
   return kOneByteMap[byte] == 'P';
 }
 
+// The bytes of one instruction, read no further than the longest instruction can reach: a
+// byte past that reads as 0 and is never taken from memory. Whatever stands there, an
+// instruction that needs it is longer than kMaxInstructionLength and is rejected.
+class Window {
+ public:
+  explicit Window(const std::uint8_t* code) : code_(code) {}
+  std::uint8_t operator[](unsigned i) const { return i < kMaxInstructionLength ? code_[i] : 0; }
+
+ private:
+  const std::uint8_t* code_;
+};
+
 // Bytes taken by ModRM, SIB and displacement, starting at the ModRM byte.
-unsigned modrm_length(const std::uint8_t* modrm, bool address16) {
-  const unsigned mod = *modrm >> 6;
-  const unsigned rm = *modrm & 7;
+unsigned modrm_length(const Window& code, unsigned at, bool address16) {
+  const unsigned mod = code[at] >> 6;
+  const unsigned rm = code[at] & 7;
   if (mod == 3) return 1;
   if (address16) {
     if (mod == 0) return rm == 6 ? 3 : 1;
@@ -73,7 +85,7 @@ unsigned modrm_length(const std::uint8_t* modrm, bool address16) {
   unsigned length = 1;
   if (rm == 4) {
     ++length;  // SIB
-    if (mod == 0 && (modrm[1] & 7) == 5) return length + 4;
+    if (mod == 0 && (code[at + 1] & 7) == 5) return length + 4;
   } else if (mod == 0 && rm == 5) {
     return length + 4;
   }
@@ -124,26 +136,26 @@ std::int32_t read_displacement(const std::uint8_t* at, unsigned size) {
   return size == 2 ? static_cast<std::int16_t>(value) : static_cast<std::int32_t>(value);
 }
 
-// Decodes a VEX (C4/C5) or EVEX (62) instruction whose first byte is at `p`.
-unsigned vex_length(const std::uint8_t* p, bool address16) {
+// Length of a VEX (C4/C5) or EVEX (62) instruction whose first byte is at `at`.
+unsigned vex_length(const Window& code, unsigned at, bool address16) {
   unsigned prefix = 0;
   OpcodeMap map = OpcodeMap::kTwoByte;
-  if (p[0] == 0xC5) {
+  if (code[at] == 0xC5) {
     prefix = 2;
-  } else if (p[0] == 0xC4) {
+  } else if (code[at] == 0xC4) {
     prefix = 3;
-    const unsigned selector = p[1] & 0x1F;
+    const unsigned selector = code[at + 1] & 0x1F;
     if (selector < 1 || selector > 3) return 0;
     map = static_cast<OpcodeMap>(selector);
   } else {  // EVEX
     prefix = 4;
-    const unsigned selector = p[1] & 0x07;
+    const unsigned selector = code[at + 1] & 0x07;
     if (selector < 1 || selector > 3) return 0;
     map = static_cast<OpcodeMap>(selector);
   }
-  const std::uint8_t opcode = p[prefix];
+  const std::uint8_t opcode = code[at + prefix];
   if (map == OpcodeMap::kTwoByte && opcode == 0x77) return prefix + 1;  // vzeroupper/vzeroall
-  unsigned length = prefix + 1 + modrm_length(p + prefix + 1, address16);
+  unsigned length = prefix + 1 + modrm_length(code, at + prefix + 1, address16);
   if (vex_has_imm8(map, opcode)) ++length;
   return length;
 }
@@ -152,29 +164,30 @@ unsigned vex_length(const std::uint8_t* p, bool address16) {
 
 Instruction decode(const std::uint8_t* code) {
   Instruction insn;
-  const std::uint8_t* p = code;
+  const Window bytes(code);
+  unsigned p = 0;  // position of the byte being decoded
   bool operand16 = false;
   bool address16 = false;
   // fwait before an x87 instruction forms one instruction with it (fstsw = 9B DF E0), as
   // disassemblers show it; copying the pair or each alone means the same.
-  if (p[0] == kFwait && p[1] >= kFirstX87 && p[1] <= kLastX87) ++p;
-  while (is_legacy_prefix(*p)) {
-    operand16 |= *p == 0x66;
-    address16 |= *p == 0x67;
-    if (++p - code >= static_cast<long>(kMaxInstructionLength)) return Instruction{};
+  if (bytes[0] == kFwait && bytes[1] >= kFirstX87 && bytes[1] <= kLastX87) ++p;
+  while (is_legacy_prefix(bytes[p])) {
+    operand16 |= bytes[p] == 0x66;
+    address16 |= bytes[p] == 0x67;
+    if (++p >= kMaxInstructionLength) return Instruction{};
   }
-  insn.prefix_length = static_cast<std::uint8_t>(p - code);
+  insn.prefix_length = static_cast<std::uint8_t>(p);
 
   OpcodeMap map = OpcodeMap::kOneByte;
-  char shape = kOneByteMap[*p];
+  char shape = kOneByteMap[bytes[p]];
   if (shape == 'v') {
     // In 32-bit mode C4, C5 and 62 with a register-form next byte are VEX/EVEX prefixes;
     // otherwise they are LES, LDS and BOUND with a memory operand.
-    if ((p[1] & 0xC0) == 0xC0) {
-      const unsigned length = insn.prefix_length + vex_length(p, address16);
+    if ((bytes[p + 1] & 0xC0) == 0xC0) {
+      const unsigned length = insn.prefix_length + vex_length(bytes, p, address16);
       if (length == insn.prefix_length || length > kMaxInstructionLength) return Instruction{};
       insn.length = static_cast<std::uint8_t>(length);
-      insn.opcode = *p;
+      insn.opcode = bytes[p];
       return insn;
     }
     shape = 'm';
@@ -182,7 +195,7 @@ Instruction decode(const std::uint8_t* code) {
   if (shape == '0') {
     ++p;
     map = OpcodeMap::kTwoByte;
-    shape = kTwoByteMap[*p];
+    shape = kTwoByteMap[bytes[p]];
     if (shape == '8' || shape == 'A') {
       map = shape == '8' ? OpcodeMap::k0F38 : OpcodeMap::k0F3A;
       shape = shape == '8' ? 'm' : 'M';
@@ -191,7 +204,7 @@ Instruction decode(const std::uint8_t* code) {
   }
   if (shape == 'x' || shape == 'P') return Instruction{};
 
-  const std::uint8_t opcode = *p++;
+  const std::uint8_t opcode = bytes[p++];
   insn.opcode = opcode;
   const unsigned immz = operand16 ? 2 : 4;
   unsigned immediate = 0;
@@ -217,27 +230,27 @@ Instruction decode(const std::uint8_t* code) {
       immediate = 3;
       break;
     case 'm':
-      p += modrm_length(p, address16);
+      p += modrm_length(bytes, p, address16);
       break;
     case 'M':
-      p += modrm_length(p, address16);
+      p += modrm_length(bytes, p, address16);
       immediate = 1;
       break;
     case 'Z':
-      p += modrm_length(p, address16);
+      p += modrm_length(bytes, p, address16);
       immediate = immz;
       break;
     case 'g':
     case 'G': {
-      const bool has_immediate = ((*p >> 3) & 7) < 2;
-      p += modrm_length(p, address16);
+      const bool has_immediate = ((bytes[p] >> 3) & 7) < 2;
+      p += modrm_length(bytes, p, address16);
       if (has_immediate) immediate = shape == 'g' ? 1 : immz;
       break;
     }
     default:
       return Instruction{};
   }
-  const unsigned length = static_cast<unsigned>(p - code) + immediate;
+  const unsigned length = p + immediate;
   if (length > kMaxInstructionLength) return Instruction{};
   insn.length = static_cast<std::uint8_t>(length);
 
@@ -247,7 +260,7 @@ Instruction decode(const std::uint8_t* code) {
     if (narrowed) {
       insn.flow = Flow::kRelative16;
     } else {
-      insn.displacement = read_displacement(p, immediate);
+      insn.displacement = read_displacement(code + p, immediate);
     }
   }
   return insn;

@@ -44,6 +44,7 @@ void* NewCharacter(const CharacterSpec& spec) {
   Set<std::int32_t>(record, ch::kId, spec.id);
   Set<std::uint8_t>(record, ch::kQueryFlag, spec.query_flag);
   if (spec.in_lookup) State().characters[spec.id] = record;
+  if (!spec.name.empty()) State().character_names[record] = spec.name;
   return record;
 }
 

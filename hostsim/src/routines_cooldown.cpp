@@ -1,4 +1,5 @@
 // Drawing of interface cells and skill cooldown displays.
+#include "frame_sink_internal.h"
 #include "hostsim/addresses.h"
 #include "hostsim/events.h"
 #include "hostsim/records.h"
@@ -15,6 +16,10 @@ void SIM_THISCALL DrawSkillCooldown(void* cooldown, std::int32_t x, std::int32_t
           {},
           {Get<std::uint32_t>(cooldown, sc::kFirstTime),
            Get<std::uint32_t>(cooldown, sc::kSecondTime)}});
+  if (FrameSink* sink = CurrentFrameSink()) {
+    sink->SkillCooldown(x, y, Get<float>(cooldown, sc::kFirstTime),
+                        Get<float>(cooldown, sc::kSecondTime));
+  }
 }
 
 void SIM_THISCALL DrawUiCell(void* cell, std::int32_t x, std::int32_t y) {
@@ -23,6 +28,7 @@ void SIM_THISCALL DrawUiCell(void* cell, std::int32_t x, std::int32_t y) {
   const std::string name =
       form ? GetText(form, off::ui::kName, off::ui::kNameCapacity) : std::string();
   Record({Routine::kDrawUiCell, Word(cell), {Word(x), Word(y)}, name, {Word(owner), Word(form)}});
+  if (FrameSink* sink = CurrentFrameSink()) sink->UiCell(x, y, name);
 }
 
 }  // namespace hostsim::sim

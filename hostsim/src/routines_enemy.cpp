@@ -1,4 +1,5 @@
 // Host routines around maps, frames, hostility, circles and pictures.
+#include "frame_sink_internal.h"
 #include "hostsim/addresses.h"
 #include "hostsim/controls.h"
 #include "hostsim/events.h"
@@ -18,6 +19,7 @@ int SIM_CDECL EnterMap(void* map_info) {
 
 void SIM_THISCALL RenderFrame(void* object) {
   Record({Routine::kRenderFrame, Word(object), {}, {}, {}});
+  if (FrameSink* sink = CurrentFrameSink()) sink->Interface(InterfaceDrawing());
 }
 
 std::uint8_t SIM_THISCALL IsHostile(void* object, std::uint32_t value, void* first, void* second) {
@@ -65,6 +67,9 @@ void SIM_THISCALL LoadPicture(void* picture, const char* path, std::uint32_t a, 
            static_cast<std::uint32_t>(f >> 32)},
           TextOrEmpty(path),
           {word0 + word1}});
+  if (FrameSink* sink = CurrentFrameSink()) {
+    sink->PictureLoaded(word0 + word1, ResolveGamePath(TextOrEmpty(path)), a, b);
+  }
 }
 
 }  // namespace hostsim::sim

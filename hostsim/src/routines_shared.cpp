@@ -1,6 +1,7 @@
 // Host routines that several mods use: the nameplate, item lookup, text and overlay drawing.
 #include <cstring>
 
+#include "frame_sink_internal.h"
 #include "hostsim/addresses.h"
 #include "hostsim/controls.h"
 #include "hostsim/events.h"
@@ -25,6 +26,23 @@ void SIM_THISCALL DrawNameplate(void* nameplate, const float* position) {
           {},
           {colour, character, FloatBits(position[0]), FloatBits(position[1]),
            FloatBits(position[2]), shown}});
+  FrameSink* sink = CurrentFrameSink();
+  if (!sink || !shown || !character) return;
+  namespace ch = off::character;
+  const void* record = reinterpret_cast<const void*>(static_cast<std::uintptr_t>(character));
+  const void* height_source = Get<const void*>(record, ch::kHeightSource);
+  const float height = height_source ? Get<float>(height_source, ch::kHeight) : 0.0f;
+  NameplateDrawing drawing{CharacterName(record),
+                           colour,
+                           Get<std::int32_t>(record, ch::kCircle),
+                           Get<std::int32_t>(record, ch::kKind),
+                           0,
+                           0,
+                           0,
+                           0};
+  ProjectPoint(position[0], position[1], position[2], &drawing.foot_x, &drawing.foot_y);
+  ProjectPoint(position[0], position[1], position[2] + height, &drawing.head_x, &drawing.head_y);
+  sink->Nameplate(drawing);
 }
 
 void* SIM_CDECL FindItemRecord(std::uint32_t item_id) {
@@ -42,6 +60,9 @@ int SIM_THISCALL WriteText(void* renderer, const char* text, std::int32_t x, std
           {Word(text), Word(x), Word(y), colour, second_colour},
           TextOrEmpty(text),
           {}});
+  if (FrameSink* sink = CurrentFrameSink()) {
+    sink->Text(TextOrEmpty(text), x, y, colour, true, second_colour);
+  }
   return text ? static_cast<int>(std::strlen(text)) : 0;
 }
 
@@ -52,6 +73,7 @@ int SIM_THISCALL WriteTextPlain(void* renderer, const char* text, std::int32_t x
           {Word(text), Word(x), Word(y), colour},
           TextOrEmpty(text),
           {}});
+  if (FrameSink* sink = CurrentFrameSink()) sink->Text(TextOrEmpty(text), x, y, colour, false, 0);
   return text ? static_cast<int>(std::strlen(text)) : 0;
 }
 
@@ -85,6 +107,7 @@ int SIM_THISCALL DrawPicture(void* overlay, std::int32_t x, std::int32_t y, std:
     if (loaded.value == picture) path = loaded.path;
   }
   Record({Routine::kDrawPicture, Word(overlay), {Word(x), Word(y), picture}, path, {}});
+  if (FrameSink* sink = CurrentFrameSink()) sink->Picture(x, y, picture);
   return 1;
 }
 
@@ -95,6 +118,7 @@ int SIM_THISCALL FillRectangle(void* overlay, std::int32_t left, std::int32_t to
           {Word(left), Word(top), Word(right), Word(bottom), colour},
           {},
           {}});
+  if (FrameSink* sink = CurrentFrameSink()) sink->Rectangle(left, top, right, bottom, colour);
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "hostsim/frame_sink.h"
 #include "hostsim/probe.h"
 #include "hostsim/winapi_sim.h"
 
@@ -47,6 +48,16 @@ struct HostState {
   std::vector<ShellOpen> shell_opens;
 
   unsigned probe_failures = 0;
+
+  // What a frame sink is told besides the records (see hostsim/frame_sink.h).
+  std::map<const void*, std::string> character_names;
+  struct PlacedForm {
+    const void* form;
+    std::string title;
+    Placement place;
+    std::vector<std::pair<const void*, Placement>> elements;
+  };
+  std::vector<PlacedForm> placed_forms;  // in placing order
 };
 
 HostState& State();

@@ -21,6 +21,9 @@ unsigned TickReads() {
 const std::vector<ShellOpen>& ShellOpens() {
   return State().shell_opens;
 }
+void ClearShellOpens() {
+  State().shell_opens.clear();
+}
 
 HANDLE WINAPI SimGetCurrentThread(void) {
   // The Win32 pseudo-handle of the calling thread.

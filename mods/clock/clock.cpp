@@ -1,5 +1,6 @@
 // mod_clock: shows the game server's time on the minimap's clock label and keeps it running
 // second by second.
+#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
@@ -47,7 +48,8 @@ void HOST_CDECL ServerTimeHook(std::uint32_t argument) {
       std::sscanf(host::Text(source, clock_host::kServerTimeText), "[%d-%d %d:%d:%d:%d]", &month,
                   &day, &hour, &minute, &second, &unused);
   // A text without all five numbers the clock uses is no server time: keep the last capture.
-  if (parsed < 5) return;
+  // Nor is one whose month has no predecessor in int (the record counts months from 0).
+  if (parsed < 5 || month == INT_MIN) return;
 
   std::tm captured = {};
   if (!clock_mod::ToLocalTime(clock_mod::CurrentTime(), captured)) return;

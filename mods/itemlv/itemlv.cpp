@@ -2,6 +2,7 @@
 // level, its plus value, or "App" for items carrying the marker.
 #include <cstdint>
 
+#include "badge_text.h"
 #include "host/shared.h"
 #include "host_itemlv.h"
 #include "modframe/frame.h"
@@ -52,29 +53,29 @@ std::int32_t PlusValueOf(const void* icon) {
 // colour, or returns false when the icon gets no badge.
 bool ChooseBadge(const void* icon, std::uint16_t type, std::uint32_t& colour) {
   if (type == kLevelTypeA || type == kLevelTypeB) {
-    modframe::FormatBounded(g_badgeText, sizeof g_badgeText, "Lv%d",
-                            static_cast<int>(host::Read(icon, itemlv_host::icon::kLevel)));
+    itemlv_mod::FormatBadgeText(g_badgeText, sizeof g_badgeText, "Lv",
+                                host::Read(icon, itemlv_host::icon::kLevel));
     colour = kLevelColour;
     return true;
   }
   if (type == kLevelSumType) {
     std::int32_t sum = 0;
     for (const auto part : itemlv_host::icon::kLevelParts) sum += host::Read(icon, part);
-    modframe::FormatBounded(g_badgeText, sizeof g_badgeText, "Lv%d", static_cast<int>(sum));
+    itemlv_mod::FormatBadgeText(g_badgeText, sizeof g_badgeText, "Lv", sum);
     colour = kLevelColour;
     return true;
   }
   if (IsPlusType(type)) {
     const std::int32_t plus = PlusValueOf(icon);
     if (plus != 0) {
-      modframe::FormatBounded(g_badgeText, sizeof g_badgeText, "+%d", static_cast<int>(plus));
+      itemlv_mod::FormatBadgeText(g_badgeText, sizeof g_badgeText, "+", plus);
       colour = kPlusColour;
       return true;
     }
   }
   if (host::Read(icon, itemlv_host::icon::kMarker) == itemlv_host::icon::kAppMarker &&
       host::Read(icon, itemlv_host::icon::kLevel) == 0) {
-    modframe::FormatBounded(g_badgeText, sizeof g_badgeText, "App");
+    modframe::CopyBounded(g_badgeText, sizeof g_badgeText, "App");
     colour = kAppColour;
     return true;
   }

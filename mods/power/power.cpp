@@ -7,8 +7,8 @@
 #include "host/shared.h"
 #include "host_power.h"
 #include "label_template.h"
+#include "label_text.h"
 #include "modframe/frame.h"
-#include "modframe/text.h"
 #include "power_table.h"
 
 namespace {
@@ -82,6 +82,13 @@ std::int32_t LabelRaise(void* character) {
   return raise;
 }
 
+// Screen coordinates move as the host's own 32-bit arithmetic moves them: a point near the
+// end of the range wraps instead of overflowing.
+std::int32_t MoveBy(std::int32_t coordinate, std::int32_t distance) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(coordinate) -
+                                   static_cast<std::uint32_t>(distance));
+}
+
 float NameplateHeight(const void* character) {
   const void* source = host::Read(character, host::character::kHeightSource);
   return source != nullptr ? host::Read(source, host::character::kHeight) : 0.0f;
@@ -100,18 +107,18 @@ void HOST_THISCALL PowerNameplateHook(void* nameplate, const float* position) {
   if (entry == nullptr) return;
 
   char label[kLabelSize] = {};
-  modframe::FormatBounded(label, sizeof label, g_labelTemplate.c_str(), entry->power);
+  power_mod::FormatLabelText(label, sizeof label, g_labelTemplate.c_str(), entry->power);
 
   std::int32_t x = 0;
   std::int32_t y = 0;
   const float z = position[2] + NameplateHeight(character);
   g_projectToScreen(power_host::ProjectionView(), position[0], position[1], z, &x, &y);
-  y -= LabelRaise(character);
+  y = MoveBy(y, LabelRaise(character));
 
   std::int32_t size[2] = {0, 0};  // width, height
   g_measureText(host::DefaultFont(), label, size, kTextScale);
-  x -= size[0] / 2;
-  y -= kBaseRaise;
+  x = MoveBy(x, size[0] / 2);
+  y = MoveBy(y, kBaseRaise);
 
   host::WriteText(host::TextRenderer(), label, x, y, entry->colour, host::kOpaqueBlack);
 }

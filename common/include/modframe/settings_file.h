@@ -3,7 +3,8 @@
 // The file is opened for reading without denying other programs reading or writing it, and
 // read as text: a carriage return directly before a line feed is dropped, so a CRLF pair ends
 // a line exactly as an LF does. The same rule holds on every target, so a file reads the same
-// under Windows' and Linux' C runtimes.
+// under Windows' and Linux' C runtimes. Only a regular file opens: a folder (or a FIFO) in
+// its place is no settings file, on every target.
 #pragma once
 
 #include <cstddef>

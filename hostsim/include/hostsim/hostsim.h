@@ -5,6 +5,7 @@
 #include "hostsim/controls.h"
 #include "hostsim/drivers.h"
 #include "hostsim/events.h"
+#include "hostsim/frame_sink.h"
 #include "hostsim/host.h"
 #include "hostsim/probe.h"
 #include "hostsim/records.h"

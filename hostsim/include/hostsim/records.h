@@ -42,6 +42,7 @@ struct CharacterSpec {
   float height = 0.0f;            // float @268 of the object @1044
   std::uint8_t query_flag = 0;    // what QueryCharacterFlag answers
   bool in_lookup = true;          // FindCharacterById finds it by `id`
+  std::string name = {};          // display name handed to a frame sink (hostsim/frame_sink.h)
 };
 // A CharacterRecord with its height source object. With in_lookup, registered with the
 // CharacterLookup under `id` (a later one with the same id replaces it).

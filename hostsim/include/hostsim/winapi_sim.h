@@ -31,6 +31,8 @@ struct ShellOpen {
   bool directory_null;
 };
 const std::vector<ShellOpen>& ShellOpens();
+// Forgets the shell-open requests recorded so far (Reset does this too).
+void ClearShellOpens();
 // Value ShellExecuteA returns (default 42: above 32 means success in Win32).
 inline constexpr std::uintptr_t kShellExecuteResult = 42;
 

@@ -39,6 +39,12 @@ loader::Mod& HostTest::LoadMod(const std::string& short_name) {
   return *mods_.back();
 }
 
+loader::Mod& HostTest::AdoptMod(std::unique_ptr<loader::Mod> mod) {
+  if (!mod) throw std::runtime_error("no mod to adopt");
+  mods_.push_back(std::move(mod));
+  return *mods_.back();
+}
+
 loader::Mod& HostTest::StartMod(const std::string& short_name, const std::string& dir) {
   loader::Mod& mod = LoadMod(short_name);
   mod.Start(dir);

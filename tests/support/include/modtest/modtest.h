@@ -71,6 +71,8 @@ class HostTest : public ::testing::Test {
   loader::Mod& StartMod(const std::string& short_name, const std::string& dir);
   // Stops (if started) and unloads the mod now.
   void UnloadMod(loader::Mod& mod);
+  // Takes a mod loaded some other way into the fixture's care, as LoadMod's mods are.
+  loader::Mod& AdoptMod(std::unique_ptr<loader::Mod> mod);
 
  private:
   std::vector<std::unique_ptr<loader::Mod>> mods_;

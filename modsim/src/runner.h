@@ -1,0 +1,40 @@
+// Runs a checked scenario in the simulated host: lays out the host, loads and starts the mods
+// with the loader stand-in on a settings folder of its own, creates the records and makes the
+// game's calls through the host addresses, and writes the log: each statement, then the host
+// events it caused with records named, then what modsim noticed (mods started, pictures loaded,
+// links the shell was asked to open, PNG files written).
+#pragma once
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include "scenario.h"
+
+namespace modsim {
+
+struct RunOptions {
+  std::string mods_dir;     // where mod_<name>.so / .dll are (default: next to modsim)
+  std::string game_folder;  // what LoadPicture's paths are relative to
+  std::string out_dir;      // where png statements write (default: the current folder)
+  std::string font_file;    // the TrueType font
+  std::string work_dir;     // the settings folder's parent (default: a fresh temporary folder)
+};
+
+// Folder of the running executable.
+std::string ExecutableDir();
+
+class Renderer;
+
+struct RunResult {
+  bool ok = false;
+  ParseError error;  // when not ok: the line that failed and why
+  unsigned probe_failures = 0;
+};
+
+// Runs the scenario; the log goes to `log`. A Renderer is created for the run; `rendered`, when
+// given, receives it afterwards (so a test can read pixels of the last frame).
+RunResult RunScenario(const Scenario& scenario, const RunOptions& options, std::ostream& log,
+                      std::unique_ptr<Renderer>* rendered = nullptr);
+
+}  // namespace modsim

@@ -1,0 +1,19 @@
+// Bytes of heap in use in the whole process: the test, the simulator and every loaded mod
+// (on Windows each mod's C runtime is msvcrt.dll's, whose heap is the one walked).
+#pragma once
+
+#include <cstddef>
+
+namespace reliability {
+
+// False where the count cannot be had.
+bool HeapUsageAvailable();
+std::size_t HeapBytesInUse();
+
+// False where loading a module and unloading it again leaves the count higher through no
+// fault of the module: AddressSanitizer's runtime registers an exit handler of its own for
+// every one a loaded object registers (one per static object with a destructor), so the C
+// runtime's exit-handler list grows with each load. LeakSanitizer looks for leaks there.
+bool HeapUsageSurvivesUnloading();
+
+}  // namespace reliability

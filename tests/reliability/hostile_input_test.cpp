@@ -1,0 +1,291 @@
+// Settings files nobody should write, read by the real mods through the loader: a NUL byte in
+// a line, a byte-order mark, CRLF and lone CR line ends, no final line feed, a 16 MiB line,
+// random bytes, and a folder where the file should be. No crash, no hang, and the exact
+// result where the reading rules fix one.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <hostsim/hostsim.h>
+#include <modtest/modtest.h>
+
+#include "reliability_support.h"
+
+namespace {
+
+namespace game = hostsim::game;
+using hostsim::Routine;
+
+using namespace std::string_literals;
+
+constexpr std::size_t k16MiB = 16u << 20;
+const std::string kBom = "\xEF\xBB\xBF";
+
+std::string RandomBytes(std::size_t count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(count, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+// What a settings file holds, or a folder in its place, or (as_is) whatever the test put
+// there itself.
+struct Content {
+  Content(std::string file_bytes) : bytes(std::move(file_bytes)) {}  // NOLINT: implicit
+  Content(bool is_folder, bool leave_as_is) : folder(is_folder), as_is(leave_as_is) {}
+
+  std::string bytes;
+  bool folder = false;
+  bool as_is = false;
+};
+
+Content Folder() {
+  return Content(true, false);
+}
+
+class HostileSettingsTest : public modtest::HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    reliability::FixTimeZone();
+  }
+
+  void Place(const std::string& mod_name, const Content& content) {
+    if (content.as_is) return;
+    if (content.folder) {
+      folder_.Remove(mod_name);
+      std::filesystem::create_directories(folder_.SettingsPath(mod_name));
+      folder_made_ = folder_.SettingsPath(mod_name);
+    } else {
+      folder_.Write(mod_name, content.bytes);
+    }
+  }
+
+  void TearDown() override {
+    HostTest::TearDown();
+    if (!folder_made_.empty()) std::filesystem::remove_all(folder_made_);
+  }
+
+  // The clock label's text at the first refresh after capturing 14:05:33 on 23 February.
+  std::string ClockCaption(const Content& content) {
+    Place("vornik.mod.clock", content);
+    StartMod("clock", folder_.dir());
+    void* label = hostsim::NewElement("labClock", hostsim::NewForm("frmMinimap"));
+    EXPECT_EQ(game::LabelLookup(), 1);
+    hostsim::SetPendingServerTimeText("[02-23 14:05:33:0]");
+    game::ServerTimeUpdate(0);
+    game::ClockUpdate(5000);
+    return hostsim::ElementCaption(label);
+  }
+
+  // The power label drawn over a player whose power is 1234.
+  std::string PowerLabel(const Content& content) {
+    Place("vornik.mod.power", content);
+    StartMod("power", folder_.dir());
+    game::ServerMessageHandler(hostsim::NewServerMessage({}, {77, 1234, 0xFF00FF00}));
+    hostsim::CharacterSpec spec;
+    spec.id = 77;
+    game::DrawNameplate(hostsim::NewNameplate(hostsim::NewCharacter(spec)), 1.0f, 2.0f, 3.0f);
+    const auto texts = hostsim::EventsOf(Routine::kWriteText);
+    return texts.empty() ? "(no label)" : texts.back().text;
+  }
+
+  // The colour an enemy's name is drawn in on the map "arena" (the host's own is white).
+  std::uint32_t EnemyNameColour(const Content& content) {
+    Place("vornik.mod.enemy", content);
+    StartMod("enemy", folder_.dir());
+    hostsim::CharacterSpec player;
+    player.id = 1;
+    hostsim::SetPlayerCharacter(hostsim::NewCharacter(player));
+    hostsim::CharacterSpec enemy;
+    enemy.id = 2;
+    game::EnterMap(hostsim::NewMapInfo("arena"));
+    game::DrawNameplate(hostsim::NewNameplate(hostsim::NewCharacter(enemy), 0xFFFFFFFF), 0, 0, 0);
+    return hostsim::EventsOf(Routine::kDrawNameplate).back().read.at(0);
+  }
+
+  // What the shell is asked to open when the control "btnA" is clicked ("(host)": the host's
+  // own click handler ran instead).
+  std::string SocialLink(const Content& content) {
+    Place("vornik.mod.social", content);
+    StartMod("social", folder_.dir());
+    game::HandleControlClick(hostsim::NewElement("btnA"));
+    if (hostsim::ShellOpens().empty()) {
+      return hostsim::CountOf(Routine::kHandleControlClick) == 1 ? "(host)" : "(nothing)";
+    }
+    return hostsim::ShellOpens().back().file;
+  }
+
+  modtest::SettingsFolder folder_;
+  std::string folder_made_;
+};
+
+std::string DefaultClockText() {
+  // 14:05:34: the capture plus the one second the clock shows ahead.
+  std::time_t now = std::time(nullptr);
+  char year[8];
+  std::strftime(year, sizeof year, "%y", std::localtime(&now));
+  return "14:05:34 23.02."s + year;
+}
+
+struct ClockCase {
+  const char* name;
+  Content content;
+  std::string expected;
+};
+
+TEST_F(HostileSettingsTest, ClockFormatLine) {
+  const std::vector<ClockCase> cases = {
+      {"NUL ends the format", {"%H\0:%M\n"s}, "14"},
+      {"byte-order mark is text", {kBom + "%H:%M\n"}, kBom + "14:05"},
+      {"CRLF ends the line", {"%H:%M\r\n%S\r\n"s}, "14:05"},
+      {"lone CR is text", {"%H:%M\r%S\n"s}, "14:05\r34"},
+      {"no final line feed", {"%M:%S"s}, "05:34"},
+      {"undefined conversions shown as written", {"%Q %5H %E %O %-M %"s}, "%Q %5H %E %O %-M %"},
+      {"16 MiB line is too long for the label", {std::string(k16MiB, 'x') + "\n"}, ""},
+      {"empty file", {""s}, ""},
+      {"folder in place of the file keeps the default", Folder(), DefaultClockText()},
+  };
+  for (const ClockCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ClockCaption(c.content), c.expected);
+    TearDown();
+    SetUp();
+  }
+}
+
+#ifndef _WIN32
+// A FIFO opens only once someone writes to it: the mod must not wait for that.
+TEST_F(HostileSettingsTest, FifoInPlaceOfTheFileKeepsTheDefault) {
+  ASSERT_EQ(mkfifo(folder_.SettingsPath("vornik.mod.clock").c_str(), 0600), 0);
+  EXPECT_EQ(ClockCaption(Content(false, true)), DefaultClockText());
+  folder_.Remove("vornik.mod.clock");
+}
+#endif
+
+TEST_F(HostileSettingsTest, ClockSurvivesRandomBytes) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    const std::string caption = ClockCaption({RandomBytes(4096, seed)});
+    EXPECT_LT(caption.size(), 128u);
+    TearDown();
+    SetUp();
+  }
+}
+
+struct PowerCase {
+  const char* name;
+  Content content;
+  std::string expected;
+};
+
+TEST_F(HostileSettingsTest, PowerLabelLine) {
+  const std::vector<PowerCase> cases = {
+      {"NUL ends the label", {"P\0{:power:}\n"s}, "P"},
+      {"byte-order mark is text", {kBom + "{:power:}\n"}, kBom + "1234"},
+      {"CRLF ends the line", {"<{:power:}>\r\nnext\r\n"s}, "<1234>"},
+      {"lone CR is text", {"<{:power:}>\rmore\n"s}, "<1234>\rmore"},
+      {"no final line feed, percent shown", {"{:power:}%"s}, "1234%"},
+      {"16 MiB line cut to 31 characters",
+       {"{:power:}" + std::string(k16MiB, 'x') + "\n"},
+       "1234" + std::string(27, 'x')},
+      {"folder in place of the file keeps the bare number", Folder(), "1234"},
+  };
+  for (const PowerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(PowerLabel(c.content), c.expected);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(HostileSettingsTest, PowerSurvivesRandomBytes) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    EXPECT_LE(PowerLabel({RandomBytes(4096, seed)}).size(), 31u);
+    TearDown();
+    SetUp();
+  }
+}
+
+struct EnemyCase {
+  const char* name;
+  Content content;
+  std::uint32_t expected;
+};
+
+TEST_F(HostileSettingsTest, EnemySettingsLines) {
+  constexpr std::uint32_t kHostWhite = 0xFFFFFFFF;
+  constexpr std::uint32_t kDefaultEnemy = 0xFFFF0000;
+  const std::vector<EnemyCase> cases = {
+      {"NUL after the number leaves no number", {"maps=arena\nenemy_color=FF00\0" "00FF\n"s}, 0},
+      {"NUL inside a map name", {"maps=are\0na\nenemy_color=11223344\n"s}, kHostWhite},
+      {"byte-order mark hides the first key",
+       {kBom + "enemy_color=11223344\nmaps=arena\n"},
+       kDefaultEnemy},
+      {"CRLF ends the line", {"maps=arena\r\nenemy_color=11223344\r\n"s}, 0x11223344},
+      {"lone CR joins the lines", {"maps=arena\renemy_color=11223344\n"s}, kHostWhite},
+      {"no final line feed", {"maps=arena\nenemy_color=11223344"s}, 0x11223344},
+      {"16 MiB of leading zeros", {"maps=arena\nenemy_color=" + std::string(k16MiB, '0') + "1234\n"},
+       0x1234},
+      {"16 MiB map name", {"maps=" + std::string(k16MiB, 'm') + ",arena\nenemy_color=12\n"}, 0x12},
+      {"folder in place of the file: no maps, no colours", Folder(), kHostWhite},
+  };
+  for (const EnemyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EnemyNameColour(c.content), c.expected);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(HostileSettingsTest, EnemySurvivesRandomBytes) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    EnemyNameColour({"maps=arena\n" + RandomBytes(4096, seed)});
+    TearDown();
+    SetUp();
+  }
+}
+
+struct SocialCase {
+  const char* name;
+  Content content;
+  std::string expected;
+};
+
+TEST_F(HostileSettingsTest, SocialLinkLines) {
+  const std::vector<SocialCase> cases = {
+      {"NUL inside the link ends what the shell sees", {"btnA=http://a\0b\n"s}, "http://a"},
+      {"NUL inside the name", {"btn\0A=http://a\n"s}, "(host)"},
+      {"byte-order mark is part of the first name", {kBom + "btnA=http://a\n"}, "(host)"},
+      {"CRLF ends the line", {"btnB=http://b\r\nbtnA=http://a\r\n"s}, "http://a"},
+      {"lone CR is whitespace inside one line", {"btnA=http://a\rbtnB=http://b\n"s},
+       "http://abtnB=http://b"},
+      {"no final line feed", {"btnA = http://a"s}, "http://a"},
+      {"16 MiB link", {"btnA=http://" + std::string(k16MiB, 'l') + "\n"},
+       "http://" + std::string(k16MiB, 'l')},
+      {"folder in place of the file: no links", Folder(), "(host)"},
+  };
+  for (const SocialCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SocialLink(c.content), c.expected);
+    TearDown();
+    SetUp();
+  }
+}
+
+TEST_F(HostileSettingsTest, SocialSurvivesRandomBytes) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SocialLink({RandomBytes(4096, seed)});
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// All seven mods in one simulated host, loaded, started, stopped and unloaded in a seeded
+// random order, any mod at any time, as a loader may choose: after every step a frame runs
+// every hooked routine and checks that exactly the started mods' hooks run, DrawNameplate's
+// three in chain order (the last started first). After the last unload every host routine
+// holds its laid-out bytes again and the heap is back where it was.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <hostsim/hostsim.h>
+#include <modtest/modtest.h>
+
+#include "heap_usage.h"
+#include "scenario.h"
+
+namespace {
+
+using reliability::kAllMods;
+using reliability::kModCount;
+using reliability::ModId;
+
+enum class Phase { kUnloaded, kLoaded, kStarted, kStopped };
+
+class LifecycleStressTest : public modtest::HostTest {
+ protected:
+  struct Slot {
+    std::unique_ptr<loader::Mod> mod;
+    Phase phase = Phase::kUnloaded;
+  };
+
+  void Load(ModId id) {
+    Slot& slot = slots_[static_cast<std::size_t>(id)];
+    slot.mod = modtest::LoadMod(reliability::ShortName(id));
+    ASSERT_NE(slot.mod, nullptr);
+    slot.phase = Phase::kLoaded;
+  }
+  void Start(ModId id) {
+    Slot& slot = slots_[static_cast<std::size_t>(id)];
+    slot.mod->Start(scenario_->settings_dir());
+    slot.phase = Phase::kStarted;
+    running_.push_back(id);
+  }
+  void Stop(ModId id) {
+    Slot& slot = slots_[static_cast<std::size_t>(id)];
+    slot.mod->Stop();
+    slot.phase = Phase::kStopped;
+    running_.erase(std::find(running_.begin(), running_.end(), id));
+  }
+  // A started mod is stopped by the loader on its way out.
+  void Unload(ModId id) {
+    Slot& slot = slots_[static_cast<std::size_t>(id)];
+    if (slot.phase == Phase::kStarted) running_.erase(std::find(running_.begin(), running_.end(), id));
+    slot.mod.reset();
+    slot.phase = Phase::kUnloaded;
+  }
+
+  // One step for `id` that its phase allows; returns its description.
+  std::string Step(ModId id, std::mt19937& random) {
+    const std::string name = reliability::ShortName(id);
+    switch (slots_[static_cast<std::size_t>(id)].phase) {
+      case Phase::kUnloaded:
+        Load(id);
+        return "load " + name;
+      case Phase::kLoaded:
+        if (random() % 4 != 0) {
+          Start(id);
+          return "start " + name;
+        }
+        Unload(id);
+        return "unload (never started) " + name;
+      case Phase::kStarted:
+        if (random() % 4 != 0) {
+          Stop(id);
+          return "stop " + name;
+        }
+        Unload(id);
+        return "unload (running) " + name;
+      case Phase::kStopped:
+        Unload(id);
+        return "unload " + name;
+    }
+    return "";
+  }
+
+  void UnloadAll() {
+    for (ModId id : kAllMods) Unload(id);
+  }
+
+  static bool AllStubsAsLaidOut(std::string* changed) {
+    for (const hostsim::StubInfo& stub : hostsim::Stubs()) {
+      if (hostsim::CurrentBytes(stub.address, stub.bytes.size()) != stub.bytes) {
+        *changed = hostsim::RoutineName(stub.routine);
+        return false;
+      }
+    }
+    return true;
+  }
+
+  // With every mod unloaded: drops the scenario and resets the simulator, which keeps a
+  // record of every call (e.g. of every picture a mod ever loaded) until then. Returns the
+  // heap in use afterwards.
+  std::size_t ResetHost() {
+    scenario_.reset();
+    hostsim::ClearEvents();
+    HostTest::SetUp();
+    return reliability::HeapBytesInUse();
+  }
+
+  // Thousands of random steps from a fresh scenario, a frame checked after each; then every
+  // mod unloaded and every host routine as laid out.
+  void RunSequence(unsigned seed) {
+    scenario_ = std::make_unique<reliability::Scenario>();
+    constexpr int kSteps = 3000;
+    std::mt19937 random(seed);
+    std::vector<std::string> recent;
+    for (int step = 0; step < kSteps; ++step) {
+      const ModId id = kAllMods[random() % kModCount];
+      if (getenv("REL_TRACE")) { fprintf(stderr, "step %d %s phase %d\n", step, reliability::ShortName(id), (int)slots_[static_cast<std::size_t>(id)].phase); fflush(stderr); }
+      const std::string what = Step(id, random);
+      if (HasFatalFailure()) return;
+      recent.push_back(what);
+      if (recent.size() > 12) recent.erase(recent.begin());
+      const std::string failure = scenario_->Frame(running_);
+      if (!failure.empty()) {
+        std::string history;
+        for (const std::string& line : recent) history += "\n  " + line;
+        FAIL() << "step " << step << ": " << failure << "\nlast steps:" << history;
+      }
+    }
+    UnloadAll();
+    ASSERT_EQ(scenario_->Frame(running_), "");
+    std::string changed;
+    EXPECT_TRUE(AllStubsAsLaidOut(&changed)) << changed << " is not as laid out";
+  }
+
+  std::unique_ptr<reliability::Scenario> scenario_;
+  std::array<Slot, kModCount> slots_;
+  std::vector<ModId> running_;
+};
+
+TEST_F(LifecycleStressTest, SeededRandomOrderOfAllSevenMods) {
+  // The same sequence twice. What the process keeps once for objects it has loaded (the
+  // dynamic loader's and the C runtime's bookkeeping, e.g. the exit-handler list, which grows
+  // with how loads and unloads interleave) is all there after the first run; whatever a load,
+  // start, stop or unload leaks would be there twice.
+  RunSequence(20261222);
+  if (HasFatalFailure()) return;
+  const std::size_t after_first = ResetHost();
+  RunSequence(20261222);
+  if (HasFatalFailure()) return;
+  const std::size_t after_second = ResetHost();
+  if (reliability::HeapUsageSurvivesUnloading()) {
+    EXPECT_EQ(after_second, after_first) << "heap bytes in use after the last unload";
+  }
+}
+
+// The same machinery on the order that stresses the chain most: the three nameplate mods
+// started in every order and stopped in every order.
+TEST_F(LifecycleStressTest, NameplateChainInEveryStartAndStopOrder) {
+  scenario_ = std::make_unique<reliability::Scenario>();
+  std::array<ModId, 3> start = {ModId::kEnemy, ModId::kPower, ModId::kTitle};
+  std::sort(start.begin(), start.end());
+  do {
+    std::array<ModId, 3> stop = start;
+    std::sort(stop.begin(), stop.end());
+    do {
+      for (ModId id : start) Load(id);
+      for (ModId id : start) {
+        Start(id);
+        ASSERT_EQ(scenario_->Frame(running_), "");
+      }
+      for (ModId id : stop) {
+        Stop(id);
+        ASSERT_EQ(scenario_->Frame(running_), "");
+      }
+      UnloadAll();
+    } while (std::next_permutation(stop.begin(), stop.end()));
+  } while (std::next_permutation(start.begin(), start.end()));
+  std::string changed;
+  EXPECT_TRUE(AllStubsAsLaidOut(&changed)) << changed << " is not as laid out";
+}
+
+}  // namespace

@@ -1,0 +1,247 @@
+#include "scenario.h"
+
+#include <hostsim/hostsim.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "reliability_support.h"
+
+namespace reliability {
+namespace {
+
+namespace game = hostsim::game;
+using hostsim::Routine;
+
+// What the settings and records make each mod show.
+constexpr std::uint32_t kEnemyColour = 0xFFAA0000;
+constexpr std::uint32_t kTitleNameColour = 0xFF0000BB;
+constexpr std::uint32_t kHostNameColour = 0xFFFFFFFF;
+constexpr std::int32_t kTargetId = 20;
+constexpr std::int32_t kPower = 4321;
+constexpr std::uint32_t kTitleItem = 700;
+constexpr std::uint32_t kIconItem = 701;
+constexpr const char* kClockText = "14:05:34";
+constexpr const char* kPowerLabel = "P4321";
+constexpr const char* kLink = "https://vornik.example/forum";
+constexpr const char* kCooldownText = "01:30";
+constexpr const char* kBadgeText = "Lv7";
+constexpr const char* kTitleText = "Dragon Slayer";
+
+std::string Expect(bool ok, const char* mod, const std::string& what) {
+  return ok ? std::string() : std::string(mod) + ": " + what;
+}
+
+}  // namespace
+
+const char* ShortName(ModId mod) {
+  switch (mod) {
+    case ModId::kClock: return "clock";
+    case ModId::kEnemy: return "enemy";
+    case ModId::kPower: return "power";
+    case ModId::kSocial: return "social";
+    case ModId::kCooldown: return "cooldown";
+    case ModId::kItemlv: return "itemlv";
+    case ModId::kTitle: return "title";
+  }
+  return "?";
+}
+
+Scenario::Scenario() {
+  FixTimeZone();
+  settings_.Write("vornik.mod.clock", "%H:%M:%S\n");
+  settings_.Write("vornik.mod.enemy", "maps=arena\nenemy_color=FFAA0000\nwarning_x=5\n");
+  settings_.Write("vornik.mod.power", "P{:power:}\n");
+  settings_.Write("vornik.mod.social", std::string("btnForum=") + kLink + "\n");
+
+  clock_label_ = hostsim::NewElement("labClock", hostsim::NewForm("frmMinimap"));
+  hostsim::SetPendingServerTimeText("[02-23 14:05:33:0]");
+
+  map_ = hostsim::NewMapInfo("arena");
+  hostsim::CharacterSpec player;
+  player.id = 10;
+  player_ = hostsim::NewCharacter(player);
+  hostsim::SetPlayerCharacter(player_);
+  hostsim::CharacterSpec target;
+  target.id = kTargetId;
+  target.title_item = static_cast<std::uint16_t>(kTitleItem);
+  target_ = hostsim::NewCharacter(target);
+  nameplate_ = hostsim::NewNameplate(target_, kHostNameColour);
+  power_message_ = hostsim::NewServerMessage({1}, {kTargetId, kPower, 0xFFFFFF00});
+
+  hostsim::ItemSpec title;
+  title.id = kTitleItem;
+  title.type = 25;
+  title.title_colour = "FF112233";
+  title.name_colour = "FF0000BB";
+  title.title = kTitleText;
+  hostsim::NewItem(title);
+
+  control_ = hostsim::NewElement("btnForum");
+  skill_cell_ = hostsim::NewUiCell(hostsim::NewForm("frmSkill", false));
+  cooldown_ = hostsim::NewSkillCooldown(120.0f, 30.0f);
+
+  hostsim::ItemSpec icon_item;
+  icon_item.id = kIconItem;
+  icon_item.type = 49;
+  hostsim::NewItem(icon_item);
+  hostsim::ItemIconSpec icon;
+  icon.item_id = static_cast<std::uint16_t>(kIconItem);
+  icon.level = 7;
+  icon_ = hostsim::NewItemIcon(icon);
+}
+
+std::string Scenario::Frame(const std::vector<ModId>& running) {
+  auto is_running = [&](ModId mod) {
+    return std::find(running.begin(), running.end(), mod) != running.end();
+  };
+  const std::string checks[] = {
+      CheckClock(is_running(ModId::kClock)),
+      CheckEnemyMap(is_running(ModId::kEnemy)),
+      CheckNameplateChain(running),
+      CheckSocial(is_running(ModId::kSocial)),
+      CheckCooldown(is_running(ModId::kCooldown)),
+      CheckItemlv(is_running(ModId::kItemlv)),
+      CheckTitle(is_running(ModId::kTitle)),
+  };
+  std::string failures;
+  for (const std::string& check : checks) {
+    if (!check.empty()) failures += check + "; ";
+  }
+  hostsim::ClearEvents();
+  return failures;
+}
+
+std::string Scenario::CheckClock(bool running) {
+  hostsim::ClearEvents();
+  game::ServerTimeUpdate(0);
+  game::LabelLookup();
+  clock_time_ += 1000;
+  game::ClockUpdate(clock_time_);
+  const bool host_ran = hostsim::CountOf(Routine::kServerTimeUpdate) == 1 &&
+                        hostsim::CountOf(Routine::kLabelLookup) == 1 &&
+                        hostsim::CountOf(Routine::kClockUpdate) == 1;
+  const auto captions = hostsim::EventsOf(Routine::kSetLabelCaption);
+  if (!running) return Expect(host_ran && captions.empty(), "clock", "a stopped clock ran");
+  return Expect(host_ran && captions.size() == 1 && captions[0].text == kClockText, "clock",
+                "no caption " + std::string(kClockText));
+}
+
+std::string Scenario::CheckEnemyMap(bool running) {
+  hostsim::ClearEvents();
+  game::EnterMap(map_);
+  const std::uint8_t hostile = game::IsHostile(0, player_, target_);
+  const std::size_t host_answers = hostsim::CountOf(Routine::kIsHostile);
+  if (!running) {
+    return Expect(hostile == 0 && host_answers == 1, "enemy", "the host did not answer");
+  }
+  return Expect(hostile == 1 && host_answers == 0 && hostsim::CountOf(Routine::kEnterMap) == 1,
+                "enemy", "the rule did not answer 'hostile'");
+}
+
+std::string Scenario::CheckNameplateChain(const std::vector<ModId>& running) {
+  hostsim::ClearEvents();
+  hostsim::Set<std::uint32_t>(nameplate_, hostsim::off::nameplate::kNameColour, kHostNameColour);
+  hostsim::Set<std::uint32_t>(power_message_, hostsim::off::server_message::kCursor, 0);
+  game::ServerMessageHandler(power_message_);
+  game::DrawNameplate(nameplate_, 1.0f, 2.0f, 3.0f);
+  game::RenderFrame();
+
+  // The replacements run last-started first: enemy and title work before calling through,
+  // power after, so its label follows the host's drawing. The colour drawn is that of the
+  // lowest colouring replacement, which writes last.
+  std::vector<Routine> expected;
+  std::uint32_t colour = kHostNameColour;
+  bool enemy = false;
+  bool power = false;
+  for (auto mod = running.rbegin(); mod != running.rend(); ++mod) {
+    if (*mod == ModId::kEnemy) {
+      expected.push_back(Routine::kSetCharacterCircle);
+      colour = kEnemyColour;
+      enemy = true;
+    } else if (*mod == ModId::kTitle) {
+      expected.push_back(Routine::kFindItemRecord);
+      colour = kTitleNameColour;
+    } else if (*mod == ModId::kPower) {
+      power = true;
+    }
+  }
+  expected.push_back(Routine::kDrawNameplate);
+  if (power) expected.push_back(Routine::kWriteText);
+  if (enemy) expected.push_back(Routine::kDrawPicture);  // the warning: an enemy was drawn
+
+  std::vector<Routine> seen;
+  std::uint32_t drawn_colour = 0;
+  std::string label;
+  for (const hostsim::Event& event : hostsim::Events()) {
+    switch (event.routine) {
+      case Routine::kDrawNameplate:
+        drawn_colour = event.read.at(0);
+        [[fallthrough]];
+      case Routine::kSetCharacterCircle:
+      case Routine::kFindItemRecord:
+      case Routine::kDrawPicture:
+        seen.push_back(event.routine);
+        break;
+      case Routine::kWriteText:
+        label = event.text;
+        seen.push_back(event.routine);
+        break;
+      default:
+        break;
+    }
+  }
+  std::string order;
+  for (Routine routine : seen) order += std::string(hostsim::RoutineName(routine)) + " ";
+  if (seen != expected) return "nameplate chain: saw " + order;
+  if (drawn_colour != colour) return "nameplate chain: drawn in the wrong colour after " + order;
+  if (power && label != kPowerLabel) return "power: label '" + label + "'";
+  return "";
+}
+
+std::string Scenario::CheckSocial(bool running) {
+  hostsim::ClearEvents();
+  hostsim::ClearShellOpens();
+  game::HandleControlClick(control_);
+  const bool host_ran = hostsim::CountOf(Routine::kHandleControlClick) == 1;
+  if (!running) return Expect(host_ran && hostsim::ShellOpens().empty(), "social", "opened a link");
+  return Expect(!host_ran && hostsim::ShellOpens().size() == 1 &&
+                    hostsim::ShellOpens()[0].file == kLink,
+                "social", "the link was not opened");
+}
+
+std::string Scenario::CheckCooldown(bool running) {
+  hostsim::ClearEvents();
+  game::DrawUiCell(skill_cell_, 40, 50);
+  game::DrawSkillCooldown(cooldown_, 40, 50);
+  const auto texts = hostsim::EventsOf(Routine::kWriteText);
+  if (!running) return Expect(texts.empty(), "cooldown", "a stopped mod wrote");
+  return Expect(texts.size() == 1 && texts[0].text == kCooldownText, "cooldown", "no text");
+}
+
+std::string Scenario::CheckItemlv(bool running) {
+  hostsim::ClearEvents();
+  game::DrawItemIcon(icon_, 100, 200);
+  const auto badges = hostsim::EventsOf(Routine::kWriteTextPlain);
+  const bool host_ran = hostsim::CountOf(Routine::kDrawItemIcon) == 1;
+  if (!running) return Expect(host_ran && badges.empty(), "itemlv", "a stopped mod drew");
+  return Expect(host_ran && badges.size() == 1 && badges[0].text == kBadgeText &&
+                    hostsim::CountOf(Routine::kFillRectangle) == 1,
+                "itemlv", "no badge");
+}
+
+std::string Scenario::CheckTitle(bool running) {
+  hostsim::ClearEvents();
+  std::memset(title_text_, 0, sizeof title_text_);
+  std::uint32_t colour = 0;
+  game::GetTitleText(kTitleItem, title_text_, &colour);
+  const bool host_ran = hostsim::CountOf(Routine::kGetTitleText) == 1;
+  if (!running) {
+    return Expect(host_ran && std::string(title_text_) == hostsim::kHostTitleText, "title",
+                  "a stopped mod answered");
+  }
+  return Expect(!host_ran && std::string(title_text_) == kTitleText && colour == 0xFF112233,
+                "title", "the item's own title was not given");
+}
+
+}  // namespace reliability
