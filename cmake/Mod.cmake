@@ -1,8 +1,6 @@
 # mods_add_mod(<short name> SOURCES ...)
 # Builds mod_<short name> as a shared object (linux32) or PE32 DLL (win32) that exports
 # exactly GetModInformation, Start and Stop. The exports come from the mod frame's export unit.
-set(MODS_RUNTIME_DIR ${CMAKE_CURRENT_LIST_DIR}/mod_runtime)
-
 function(mods_add_mod short)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   set(target mod_${short})
@@ -16,9 +14,9 @@ function(mods_add_mod short)
     VISIBILITY_INLINES_HIDDEN ON)
   if(WIN32)
     # Size: the DLL is stripped, sections nothing refers to are dropped, and the runtime's
-    # terminate handler is one without the name demangler (mod_runtime/terminate_handler.cpp).
-    # A link map next to the import library shows what is left.
-    target_sources(${target} PRIVATE ${MODS_RUNTIME_DIR}/terminate_handler.cpp)
+    # terminate handler is one without the name demangler (the frame's export unit brings
+    # it, common/src/terminate_handler.cpp). A link map next to the import library shows what
+    # is left.
     target_link_options(${target} PRIVATE -static -Wl,--exclude-all-symbols -Wl,--kill-at
       -s -Wl,--gc-sections -Wl,-Map,${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/${target}.map)
   else()

@@ -30,8 +30,8 @@ void CheckText(float remaining, const char* text) {
     FUZZ_CHECK(shown == "0.0", context);
     return;
   }
-  const double seconds =
-      std::fmin(static_cast<double>(remaining), static_cast<double>(cooldown_mod::kLongestShownTime));
+  const double seconds = std::fmin(static_cast<double>(remaining),
+                                   static_cast<double>(cooldown_mod::kLongestShownTime));
   const std::size_t colon = shown.find(':');
   const std::size_t dot = shown.find('.');
   if (colon != std::string::npos) {

@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t starts = size < 64 ? size : 64;
   for (std::size_t start = 0; start < starts; ++start) {
     std::uint8_t window[kMaxInstructionLength] = {};
-    const std::size_t count = size - start < kMaxInstructionLength ? size - start : kMaxInstructionLength;
+    const std::size_t count =
+        size - start < kMaxInstructionLength ? size - start : kMaxInstructionLength;
     std::memcpy(window, data + start, count);
     CheckOne(window);
   }

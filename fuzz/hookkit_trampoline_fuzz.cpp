@@ -56,8 +56,9 @@ struct Case {
 void CheckRelocation(const Case& c) {
   const Relocation& r = c.r;
   FUZZ_CHECK(r.count >= 1 && r.count <= hookkit::kMaxStolenInstructions, c.context);
-  FUZZ_CHECK(r.stolen_length >= hookkit::kPatchLength && r.stolen_length <= hookkit::kMaxStolenLength,
-             c.context);
+  FUZZ_CHECK(
+      r.stolen_length >= hookkit::kPatchLength && r.stolen_length <= hookkit::kMaxStolenLength,
+      c.context);
   FUZZ_CHECK(r.source_offset[0] == 0 && r.trampoline_offset[0] == 0, c.context);
 
   bool falls_through = true;
@@ -93,9 +94,9 @@ void CheckRelocation(const Case& c) {
       case Flow::kJccRel32: {
         FUZZ_CHECK(c.out[at] == 0x0F && c.out[at + 1] == (0x80 | (insn.opcode & 0x0F)), c.context);
         const std::uintptr_t next = c.out_address + at + 6;
-        FUZZ_CHECK(static_cast<std::uintptr_t>(next + Word(c.out + at + 2)) ==
-                       c.Relocated(destination),
-                   c.context);
+        FUZZ_CHECK(
+            static_cast<std::uintptr_t>(next + Word(c.out + at + 2)) == c.Relocated(destination),
+            c.context);
         length = 6;
         break;
       }

@@ -17,7 +17,16 @@ MOD_EXPORT void Stop() {
 }
 
 #ifdef _WIN32
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) {
+// The DLL carries its own copy of the C++ runtime, whose emergency exception pool is taken
+// from the process's heap when the DLL loads and is otherwise given back only at process exit.
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  // Unloaded while the process goes on (reserved is null then): give the pool back, or every
+  // load of the mod would leave it behind.
+  if (reason == DLL_PROCESS_DETACH && reserved == nullptr) __gnu_cxx::__freeres();
   return TRUE;
 }
 #endif

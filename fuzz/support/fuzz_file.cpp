@@ -1,8 +1,8 @@
 #include "fuzz_file.h"
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 namespace fuzz {
 

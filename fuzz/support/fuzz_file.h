@@ -14,8 +14,8 @@ const char* WriteSettingsFile(const std::uint8_t* data, std::size_t size);
 // Stops the run with a message: a property of the reader does not hold.
 [[noreturn]] void Fail(const char* what, const std::string& detail = std::string());
 
-#define FUZZ_CHECK(condition, detail) \
-  do {                                \
+#define FUZZ_CHECK(condition, detail)                   \
+  do {                                                  \
     if (!(condition)) ::fuzz::Fail(#condition, detail); \
   } while (0)
 

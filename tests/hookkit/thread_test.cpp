@@ -100,7 +100,7 @@ class Caller {
 #ifdef _WIN32
 
 TEST(Threads, NamedThreadKeepsRunningWhileHooksChange) {
-  constexpr int kCycles = 300;
+  constexpr int kCycles = 3000;
   CodePage page;
   auto* target = page.put(0, kRoutine);
   const auto routine = reinterpret_cast<Routine>(target);

@@ -32,8 +32,8 @@ class GuardedPage {
     if (base_ != nullptr) VirtualProtect(base_ + size_, size_, PAGE_NOACCESS, &old);
 #else
     size_ = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-    void* mapped = mmap(nullptr, 2 * size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
-                        -1, 0);
+    void* mapped =
+        mmap(nullptr, 2 * size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     base_ = mapped == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(mapped);
     if (base_ != nullptr) mprotect(base_ + size_, size_, PROT_NONE);
 #endif
@@ -48,7 +48,9 @@ class GuardedPage {
   GuardedPage(const GuardedPage&) = delete;
   GuardedPage& operator=(const GuardedPage&) = delete;
 
-  bool ok() const { return base_ != nullptr; }
+  bool ok() const {
+    return base_ != nullptr;
+  }
   // Places the bytes so that they end where the inaccessible page begins.
   const std::uint8_t* PutAtEnd(const std::vector<std::uint8_t>& bytes) {
     std::uint8_t* at = base_ + size_ - bytes.size();
@@ -73,12 +75,12 @@ TEST(DecoderBounds, NeverReadsPastFifteenBytes) {
   GuardedPage page;
   ASSERT_TRUE(page.ok());
   const std::vector<std::uint8_t> cases[] = {
-      Repeat(0x66, 14, {0x0F}),              // 14 prefixes, then an escape to another map
-      Repeat(0x66, 13, {0x0F, 0x38}),        // ... the 0F 38 map, its opcode past the end
-      Repeat(0x2E, 14, {0xC4}),              // a VEX-or-LES byte whose next byte is past it
-      Repeat(0x3E, 13, {0xC4, 0xE2}),        // VEX with its fields past the end
-      Repeat(0xF3, 13, {0x8B, 0x04}),        // ModRM that asks for a SIB byte past the end
-      Repeat(0x66, 14, {0x8B}),              // ModRM past the end
+      Repeat(0x66, 14, {0x0F}),        // 14 prefixes, then an escape to another map
+      Repeat(0x66, 13, {0x0F, 0x38}),  // ... the 0F 38 map, its opcode past the end
+      Repeat(0x2E, 14, {0xC4}),        // a VEX-or-LES byte whose next byte is past it
+      Repeat(0x3E, 13, {0xC4, 0xE2}),  // VEX with its fields past the end
+      Repeat(0xF3, 13, {0x8B, 0x04}),  // ModRM that asks for a SIB byte past the end
+      Repeat(0x66, 14, {0x8B}),        // ModRM past the end
   };
   for (const auto& bytes : cases) {
     const hookkit::Instruction insn = hookkit::decode(page.PutAtEnd(bytes));

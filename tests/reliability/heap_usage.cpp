@@ -21,6 +21,11 @@ std::size_t HeapBytesInUse() {
 bool HeapUsageSurvivesUnloading() {
   return false;
 }
+std::size_t HeapLeftByOneUnload() {
+  // The exit-handler entries: 16 bytes (and a share of a 520-byte block of 32) for each of the
+  // few static objects with a destructor that a mod has.
+  return 128;
+}
 
 #elif defined(_WIN32)
 
@@ -28,7 +33,10 @@ bool HeapUsageAvailable() {
   return _heapchk() == _HEAPOK;
 }
 bool HeapUsageSurvivesUnloading() {
-  return HeapUsageAvailable();
+  return false;  // see heap_usage.h
+}
+std::size_t HeapLeftByOneUnload() {
+  return 512;  // winpthreads' thread record; the C++ runtime's emergency pool (~19 KiB) is not
 }
 std::size_t HeapBytesInUse() {
   std::size_t used = 0;
@@ -47,6 +55,9 @@ bool HeapUsageAvailable() {
 }
 bool HeapUsageSurvivesUnloading() {
   return true;
+}
+std::size_t HeapLeftByOneUnload() {
+  return 0;
 }
 std::size_t HeapBytesInUse() {
   const struct mallinfo2 info = mallinfo2();

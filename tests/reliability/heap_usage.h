@@ -11,9 +11,17 @@ bool HeapUsageAvailable();
 std::size_t HeapBytesInUse();
 
 // False where loading a module and unloading it again leaves the count higher through no
-// fault of the module: AddressSanitizer's runtime registers an exit handler of its own for
-// every one a loaded object registers (one per static object with a destructor), so the C
-// runtime's exit-handler list grows with each load. LeakSanitizer looks for leaks there.
+// fault of the mod's own code:
+// - AddressSanitizer's runtime registers an exit handler of its own for every one a loaded
+//   object registers (one per static object with a destructor), so the C runtime's
+//   exit-handler list grows with each load. LeakSanitizer looks for leaks there.
+// - win32: the static winpthreads copy in each mod DLL keeps its record of the loading thread
+//   (a few hundred bytes, with a TLS index) after the DLL is gone. Open; the lifecycle test
+//   bounds what an unload may leave behind instead.
 bool HeapUsageSurvivesUnloading();
+
+// What one load and unload of a mod may leave on the heap where HeapUsageSurvivesUnloading
+// is false, for those reasons (0 elsewhere).
+std::size_t HeapLeftByOneUnload();
 
 }  // namespace reliability

@@ -224,7 +224,10 @@ TEST_F(HostileSettingsTest, EnemySettingsLines) {
   constexpr std::uint32_t kHostWhite = 0xFFFFFFFF;
   constexpr std::uint32_t kDefaultEnemy = 0xFFFF0000;
   const std::vector<EnemyCase> cases = {
-      {"NUL after the number leaves no number", {"maps=arena\nenemy_color=FF00\0" "00FF\n"s}, 0},
+      {"NUL after the number leaves no number",
+       {"maps=arena\nenemy_color=FF00\0"
+        "00FF\n"s},
+       0},
       {"NUL inside a map name", {"maps=are\0na\nenemy_color=11223344\n"s}, kHostWhite},
       {"byte-order mark hides the first key",
        {kBom + "enemy_color=11223344\nmaps=arena\n"},
@@ -232,7 +235,8 @@ TEST_F(HostileSettingsTest, EnemySettingsLines) {
       {"CRLF ends the line", {"maps=arena\r\nenemy_color=11223344\r\n"s}, 0x11223344},
       {"lone CR joins the lines", {"maps=arena\renemy_color=11223344\n"s}, kHostWhite},
       {"no final line feed", {"maps=arena\nenemy_color=11223344"s}, 0x11223344},
-      {"16 MiB of leading zeros", {"maps=arena\nenemy_color=" + std::string(k16MiB, '0') + "1234\n"},
+      {"16 MiB of leading zeros",
+       {"maps=arena\nenemy_color=" + std::string(k16MiB, '0') + "1234\n"},
        0x1234},
       {"16 MiB map name", {"maps=" + std::string(k16MiB, 'm') + ",arena\nenemy_color=12\n"}, 0x12},
       {"folder in place of the file: no maps, no colours", Folder(), kHostWhite},
@@ -265,10 +269,12 @@ TEST_F(HostileSettingsTest, SocialLinkLines) {
       {"NUL inside the name", {"btn\0A=http://a\n"s}, "(host)"},
       {"byte-order mark is part of the first name", {kBom + "btnA=http://a\n"}, "(host)"},
       {"CRLF ends the line", {"btnB=http://b\r\nbtnA=http://a\r\n"s}, "http://a"},
-      {"lone CR is whitespace inside one line", {"btnA=http://a\rbtnB=http://b\n"s},
+      {"lone CR is whitespace inside one line",
+       {"btnA=http://a\rbtnB=http://b\n"s},
        "http://abtnB=http://b"},
       {"no final line feed", {"btnA = http://a"s}, "http://a"},
-      {"16 MiB link", {"btnA=http://" + std::string(k16MiB, 'l') + "\n"},
+      {"16 MiB link",
+       {"btnA=http://" + std::string(k16MiB, 'l') + "\n"},
        "http://" + std::string(k16MiB, 'l')},
       {"folder in place of the file: no links", Folder(), "(host)"},
   };

@@ -53,8 +53,8 @@ class HostilePathTest : public modtest::HostTest {
 TEST_F(HostilePathTest, SocialReadsOnlyAPathThatFits) {
   const std::string name = "vornik.mod.social";
   const std::size_t longest_folder = kLongestPath - 1 - name.size() - 4;
-  for (std::size_t length : {longest_folder, longest_folder + 1, std::size_t{255},
-                             std::size_t{256}, std::size_t{300}, std::size_t{1000}}) {
+  for (std::size_t length : {longest_folder, longest_folder + 1, std::size_t{255}, std::size_t{256},
+                             std::size_t{300}, std::size_t{1000}}) {
     SCOPED_TRACE(length);
     const std::string dir = FolderOfLength(length);
     const std::string path = dir + "\\" + name + ".cfg";
@@ -79,8 +79,8 @@ TEST_F(HostilePathTest, ClockReadsOnlyAPathThatFits) {
   reliability::FixTimeZone();
   const std::string name = "vornik.mod.clock";
   const std::size_t longest_folder = kLongestPath - 1 - name.size() - 4;
-  for (std::size_t length : {longest_folder, longest_folder + 1, std::size_t{255},
-                             std::size_t{256}, std::size_t{300}, std::size_t{1000}}) {
+  for (std::size_t length : {longest_folder, longest_folder + 1, std::size_t{255}, std::size_t{256},
+                             std::size_t{300}, std::size_t{1000}}) {
     SCOPED_TRACE(length);
     const std::string dir = FolderOfLength(length);
     const std::string path = dir + "\\" + name + ".cfg";
@@ -107,8 +107,8 @@ TEST_F(HostilePathTest, ClockReadsOnlyAPathThatFits) {
 TEST_F(HostilePathTest, EnemyReadsOnlyAPathThatFits) {
   const std::string name = "vornik.mod.enemy";
   const std::size_t longest_folder = kLongestPath - 1 - name.size() - 4;
-  for (std::size_t length : {longest_folder, longest_folder + 1, std::size_t{255},
-                             std::size_t{256}, std::size_t{300}, std::size_t{1000}}) {
+  for (std::size_t length : {longest_folder, longest_folder + 1, std::size_t{255}, std::size_t{256},
+                             std::size_t{300}, std::size_t{1000}}) {
     SCOPED_TRACE(length);
     const std::string dir = FolderOfLength(length);
     const std::string path = dir + "\\" + name + ".cfg";
@@ -133,8 +133,8 @@ TEST_F(HostilePathTest, EnemyReadsOnlyAPathThatFits) {
 TEST_F(HostilePathTest, PowerReadsThePathCutTo259Characters) {
   const std::string name = "vornik.mod.power";
   const std::size_t longest_folder = kLongestPath - 1 - name.size() - 4;
-  for (std::size_t length : {longest_folder, longest_folder + 1, std::size_t{255},
-                             std::size_t{256}, std::size_t{300}, std::size_t{1000}}) {
+  for (std::size_t length : {longest_folder, longest_folder + 1, std::size_t{255}, std::size_t{256},
+                             std::size_t{300}, std::size_t{1000}}) {
     SCOPED_TRACE(length);
     const std::string dir = FolderOfLength(length);
     const std::string cut = (dir + "\\" + name + ".cfg").substr(0, kLongestPath);

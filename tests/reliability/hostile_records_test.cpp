@@ -42,8 +42,14 @@ TEST_F(HostileRecordTest, ServerTimeTextsThatDoNotParse) {
   game::ClockUpdate(t += 1000);
   ASSERT_EQ(hostsim::ElementCaption(label), "14:05:34");
 
-  const char* unparsed[] = {"", "garbage", "[", "[02-23 14:05]", "[02-23 14:05:", "02-23 14:05:33",
-                            "[x2-23 14:05:33:0]", "[02-23 14-05-33-0]"};
+  const char* unparsed[] = {"",
+                            "garbage",
+                            "[",
+                            "[02-23 14:05]",
+                            "[02-23 14:05:",
+                            "02-23 14:05:33",
+                            "[x2-23 14:05:33:0]",
+                            "[02-23 14-05-33-0]"};
   for (const char* text : unparsed) {
     SCOPED_TRACE(text);
     hostsim::SetPendingServerTimeText(text);
@@ -52,10 +58,12 @@ TEST_F(HostileRecordTest, ServerTimeTextsThatDoNotParse) {
     EXPECT_EQ(hostsim::ElementCaption(label), "14:05:34");
   }
 
-  const char* extreme[] = {"[-2147483648-1 0:0:0:0]", "[2147483647-2147483647 2147483647:2147483647:2147483647:0]",
+  const char* extreme[] = {"[-2147483648-1 0:0:0:0]",
+                           "[2147483647-2147483647 2147483647:2147483647:2147483647:0]",
                            "[-2147483647--2147483648 -2147483648:-2147483648:-2147483648:0]",
                            "[99999999999-99999999999 99999999999:99999999999:99999999999:9]",
-                           "[0-0 0:0:0:0]", "[13-32 25:61:61:0]"};
+                           "[0-0 0:0:0:0]",
+                           "[13-32 25:61:61:0]"};
   for (const char* text : extreme) {
     SCOPED_TRACE(text);
     hostsim::SetPendingServerTimeText(text);
@@ -83,11 +91,20 @@ TEST_F(HostileRecordTest, CooldownTimesAtTheEdgesOfFloat) {
     const char* text;
   };
   const Case cases[] = {
-      {inf, 0.0f, "100000:00"},  {nan, 0.0f, "0.0"},         {0.0f, nan, "0.0"},
-      {inf, inf, "0.0"},         {-inf, 0.0f, "0.0"},        {0.0f, -inf, "100000:00"},
-      {big, -big, "100000:00"},  {-big, big, "0.0"},         {big, 0.0f, "100000:00"},
-      {tiny, 0.0f, "0.0"},       {-0.0f, 0.0f, "0.0"},       {4.0e9f, 0.0f, "100000:00"},
-      {360000000.0f, 0.0f, "100000:00"}, {359999968.0f, 0.0f, "99999:59"},
+      {inf, 0.0f, "100000:00"},
+      {nan, 0.0f, "0.0"},
+      {0.0f, nan, "0.0"},
+      {inf, inf, "0.0"},
+      {-inf, 0.0f, "0.0"},
+      {0.0f, -inf, "100000:00"},
+      {big, -big, "100000:00"},
+      {-big, big, "0.0"},
+      {big, 0.0f, "100000:00"},
+      {tiny, 0.0f, "0.0"},
+      {-0.0f, 0.0f, "0.0"},
+      {4.0e9f, 0.0f, "100000:00"},
+      {360000000.0f, 0.0f, "100000:00"},
+      {359999968.0f, 0.0f, "99999:59"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.first) + " - " + std::to_string(c.second));
@@ -110,7 +127,7 @@ TEST_F(HostileRecordTest, NullPointersWhereRecordsMayHoldThem) {
   StartMod("cooldown", folder_.dir());
   StartMod("social", folder_.dir());
 
-  game::EnterMap(nullptr);                          // no MapInfo
+  game::EnterMap(nullptr);  // no MapInfo
   game::EnterMap(hostsim::NewMapInfo("arena"));
   game::DrawNameplate(hostsim::NewNameplate(nullptr, 0xFF123456), 0, 0, 0);  // no character
   EXPECT_EQ(hostsim::EventsOf(Routine::kDrawNameplate).back().read.at(0), 0xFF123456u);
@@ -119,7 +136,7 @@ TEST_F(HostileRecordTest, NullPointersWhereRecordsMayHoldThem) {
   spec.id = 9;
   void* character = hostsim::NewCharacter(spec);
   hostsim::Set<std::uint32_t>(character, hostsim::off::character::kHeightSource, 0);  // no height
-  game::DrawNameplate(hostsim::NewNameplate(character, 0xFF123456), 0, 0, 0);  // no player
+  game::DrawNameplate(hostsim::NewNameplate(character, 0xFF123456), 0, 0, 0);         // no player
   EXPECT_EQ(hostsim::EventsOf(Routine::kDrawNameplate).back().read.at(0), 0xFFFFFFFFu);  // title's
 
   game::ServerMessageHandler(hostsim::NewServerMessage({}, {9, 5, 0xFFFFFFFF}));

@@ -36,13 +36,20 @@ std::string Expect(bool ok, const char* mod, const std::string& what) {
 
 const char* ShortName(ModId mod) {
   switch (mod) {
-    case ModId::kClock: return "clock";
-    case ModId::kEnemy: return "enemy";
-    case ModId::kPower: return "power";
-    case ModId::kSocial: return "social";
-    case ModId::kCooldown: return "cooldown";
-    case ModId::kItemlv: return "itemlv";
-    case ModId::kTitle: return "title";
+    case ModId::kClock:
+      return "clock";
+    case ModId::kEnemy:
+      return "enemy";
+    case ModId::kPower:
+      return "power";
+    case ModId::kSocial:
+      return "social";
+    case ModId::kCooldown:
+      return "cooldown";
+    case ModId::kItemlv:
+      return "itemlv";
+    case ModId::kTitle:
+      return "title";
   }
   return "?";
 }
@@ -205,9 +212,9 @@ std::string Scenario::CheckSocial(bool running) {
   game::HandleControlClick(control_);
   const bool host_ran = hostsim::CountOf(Routine::kHandleControlClick) == 1;
   if (!running) return Expect(host_ran && hostsim::ShellOpens().empty(), "social", "opened a link");
-  return Expect(!host_ran && hostsim::ShellOpens().size() == 1 &&
-                    hostsim::ShellOpens()[0].file == kLink,
-                "social", "the link was not opened");
+  return Expect(
+      !host_ran && hostsim::ShellOpens().size() == 1 && hostsim::ShellOpens()[0].file == kLink,
+      "social", "the link was not opened");
 }
 
 std::string Scenario::CheckCooldown(bool running) {
