@@ -1,6 +1,9 @@
 // Loading a mod's shared object on Linux.
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "library.h"
 
@@ -29,6 +32,14 @@ std::uintptr_t LibraryBase(void* library) {
 
 void CloseLibrary(void* library) {
   dlclose(library);
+}
+
+std::string ExecutableDir() {
+  char path[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  const std::string text(path, length > 0 ? static_cast<std::size_t>(length) : 0);
+  const std::size_t slash = text.find_last_of('/');
+  return slash == std::string::npos ? std::string(".") : text.substr(0, slash);
 }
 
 }  // namespace loader

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 
 #include "library.h"
 
@@ -79,6 +80,14 @@ std::uintptr_t LibraryBase(void* library) {
 
 void CloseLibrary(void* library) {
   FreeLibrary(static_cast<HMODULE>(library));
+}
+
+std::string ExecutableDir() {
+  char path[4096] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path - 1);
+  const std::string text(path, length);
+  const std::size_t slash = text.find_last_of("\\/");
+  return slash == std::string::npos ? std::string(".") : text.substr(0, slash);
 }
 
 }  // namespace loader

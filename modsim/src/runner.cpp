@@ -147,20 +147,6 @@ RunResult Run::Execute(std::unique_ptr<Renderer>* rendered) {
   return result_;
 }
 
-std::string ExecutableDir() {
-  char path[4096] = {};
-#ifdef _WIN32
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path - 1);
-  std::string text(path, length);
-  const std::size_t slash = text.find_last_of("\\/");
-#else
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string text(path, length > 0 ? static_cast<std::size_t>(length) : 0);
-  const std::size_t slash = text.find_last_of('/');
-#endif
-  return slash == std::string::npos ? std::string(".") : text.substr(0, slash);
-}
-
 RunResult RunScenario(const Scenario& scenario, const RunOptions& options, std::ostream& log,
                       std::unique_ptr<Renderer>* rendered) {
   Run run(scenario, options, log);

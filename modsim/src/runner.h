@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <loader/loader.h>
+
 #include "scenario.h"
 
 namespace modsim {
@@ -21,8 +23,7 @@ struct RunOptions {
   std::string work_dir;     // the settings folder's parent (default: a fresh temporary folder)
 };
 
-// Folder of the running executable.
-std::string ExecutableDir();
+using loader::ExecutableDir;
 
 class Renderer;
 

@@ -15,13 +15,7 @@ namespace game = hostsim::game;
 class ClockAllocationTest : public modtest::CountingHostTest {};
 
 TEST_F(ClockAllocationTest, ThrottledAndRefreshingUpdatesAllocateNothing) {
-#ifdef _WIN32
-  _putenv("TZ=XYZ-2");
-  _tzset();
-#else
-  setenv("TZ", "XYZ-2", 1);
-  tzset();
-#endif
+  modtest::FixTimeZone();
   modtest::SettingsFolder settings;
   settings.Write("vornik.mod.clock", "%H:%M:%S %d.%m.%y\n");
   StartCountedMod("clock", settings.dir());

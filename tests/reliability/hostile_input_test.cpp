@@ -55,7 +55,7 @@ class HostileSettingsTest : public modtest::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    reliability::FixTimeZone();
+    modtest::FixTimeZone();
   }
 
   void Place(const std::string& mod_name, const Content& content) {

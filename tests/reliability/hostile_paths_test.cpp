@@ -76,7 +76,7 @@ TEST_F(HostilePathTest, SocialReadsOnlyAPathThatFits) {
 
 // mod_clock: the format "%H" when its file is read, the default format when not.
 TEST_F(HostilePathTest, ClockReadsOnlyAPathThatFits) {
-  reliability::FixTimeZone();
+  modtest::FixTimeZone();
   const std::string name = "vornik.mod.clock";
   const std::size_t longest_folder = kLongestPath - 1 - name.size() - 4;
   for (std::size_t length : {longest_folder, longest_folder + 1, std::size_t{255}, std::size_t{256},

@@ -24,7 +24,7 @@ class HostileRecordTest : public modtest::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    reliability::FixTimeZone();
+    modtest::FixTimeZone();
   }
   modtest::SettingsFolder folder_;
 };

@@ -10,16 +10,6 @@ namespace reliability {
 
 namespace fs = std::filesystem;
 
-void FixTimeZone() {
-#ifdef _WIN32
-  _putenv("TZ=XYZ-2");
-  _tzset();
-#else
-  setenv("TZ", "XYZ-2", 1);
-  tzset();
-#endif
-}
-
 void WriteFileAt(const std::string& path, const std::string& content) {
   const fs::path file(path);
   std::error_code ignored;

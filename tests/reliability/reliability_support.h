@@ -6,9 +6,6 @@
 
 namespace reliability {
 
-// Two hours east of UTC, no daylight saving: the same rule for glibc and the Windows runtime.
-void FixTimeZone();
-
 // Writes `content` byte for byte to `path`, creating the folders the path names first. On
 // Linux a backslash is part of a file name; on Windows it separates folders.
 void WriteFileAt(const std::string& path, const std::string& content);

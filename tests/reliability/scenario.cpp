@@ -55,7 +55,7 @@ const char* ShortName(ModId mod) {
 }
 
 Scenario::Scenario() {
-  FixTimeZone();
+  modtest::FixTimeZone();
   settings_.Write("vornik.mod.clock", "%H:%M:%S\n");
   settings_.Write("vornik.mod.enemy", "maps=arena\nenemy_color=FFAA0000\nwarning_x=5\n");
   settings_.Write("vornik.mod.power", "P{:power:}\n");

@@ -33,6 +33,9 @@ struct ImportOverride {
   const void* replacement;
 };
 
+// Folder of the running executable, where the mods built beside it are found.
+std::string ExecutableDir();
+
 class Mod {
  public:
   // Loads the file (dlopen RTLD_NOW | RTLD_LOCAL / LoadLibraryA), applies the overrides and

@@ -19,17 +19,6 @@ constexpr std::uintptr_t kServerTimeUpdate = 0x50AF50;
 constexpr std::uintptr_t kLabelLookup = 0x4CBE70;
 constexpr std::uintptr_t kClockUpdate = 0x4CD2E0;
 
-// Two hours east of UTC, no daylight saving: the same rule for glibc and the Windows runtime.
-void FixTimeZone() {
-#ifdef _WIN32
-  _putenv("TZ=XYZ-2");
-  _tzset();
-#else
-  setenv("TZ", "XYZ-2", 1);
-  tzset();
-#endif
-}
-
 std::string TwoDigitYearNow() {
   std::time_t now = std::time(nullptr);
   char text[8];
@@ -41,7 +30,7 @@ class ClockTest : public modtest::HostTest {
  protected:
   void SetUp() override {
     HostTest::SetUp();
-    FixTimeZone();
+    modtest::FixTimeZone();
   }
 
   void CreateMinimap() {

@@ -4,27 +4,8 @@
 
 #include "modtest/modtest.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
 
 namespace modtest {
-
-std::string ExecutableDir() {
-  char path[4096] = {};
-#ifdef _WIN32
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path - 1);
-  std::string text(path, length);
-  const std::size_t slash = text.find_last_of("\\/");
-#else
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  std::string text(path, length > 0 ? static_cast<std::size_t>(length) : 0);
-  const std::size_t slash = text.find_last_of('/');
-#endif
-  return slash == std::string::npos ? std::string(".") : text.substr(0, slash);
-}
 
 std::string ModPath(const std::string& short_name) {
 #ifdef _WIN32

@@ -22,7 +22,10 @@
 namespace modtest {
 
 // Folder of the running test executable (build/<preset>/bin).
-std::string ExecutableDir();
+using loader::ExecutableDir;
+// Sets the process's time zone (for the mods in it too) to two hours east of UTC without
+// daylight saving: the same rule for glibc and the Windows runtime, so clock texts are fixed.
+void FixTimeZone();
 // Path of the built mod "mod_<short_name>.so" / ".dll" next to the executable.
 std::string ModPath(const std::string& short_name);
 // The Windows import redirections that hand a mod the simulator's tick counter and shell.
