@@ -78,9 +78,22 @@ void SetRemoveCharacterResult(std::uint32_t result) {
   State().remove_character_result = result;
 }
 
+namespace {
+
+// What the processor's truncating conversion gives: the value toward zero, and 0x80000000 for
+// NaN and values out of range (C++ leaves those undefined).
+std::uint32_t TruncateToInt32(float value) {
+  if (!(value > -2147483904.0f && value < 2147483648.0f)) return 0x80000000u;
+  return static_cast<std::uint32_t>(static_cast<std::int32_t>(value));
+}
+
+}  // namespace
+
+// The sums wrap as the host's 32-bit arithmetic does.
 void ProjectPoint(float x, float y, float z, std::int32_t* sx, std::int32_t* sy) {
-  *sx = kScreenOriginX + static_cast<std::int32_t>(x);
-  *sy = kScreenOriginY + static_cast<std::int32_t>(y) - static_cast<std::int32_t>(z);
+  *sx = static_cast<std::int32_t>(static_cast<std::uint32_t>(kScreenOriginX) + TruncateToInt32(x));
+  *sy = static_cast<std::int32_t>(static_cast<std::uint32_t>(kScreenOriginY) + TruncateToInt32(y) -
+                                  TruncateToInt32(z));
 }
 
 void SetHostTitle(std::uint32_t item_id, const std::string& text, std::uint32_t colour) {

@@ -4,6 +4,7 @@
 #include <modtest/modtest.h>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -195,6 +196,27 @@ TEST_F(RoutinesTest, QueryFlagAndProjection) {
   const hostsim::Event& projection = Only(Routine::kProjectToScreen);
   EXPECT_EQ(projection.receiver, *reinterpret_cast<std::uint32_t*>(0x6007DC));
   EXPECT_EQ(projection.Float(2), 5.9f);
+}
+
+TEST(ProjectPoint, OutOfRangeValuesTruncateAsTheProcessorDoesAndSumsWrap) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float x, y, z;
+    std::int32_t sx, sy;
+  } cases[] = {
+      {-0.9f, 0.9f, 0.0f, 400, 300},
+      {1e20f, 0.0f, 0.0f, static_cast<std::int32_t>(0x80000190u), 300},
+      {nan, nan, 0.0f, static_cast<std::int32_t>(0x80000190u),
+       static_cast<std::int32_t>(0x8000012Cu)},
+      {2147483520.0f, 0.0f, -2147483520.0f, static_cast<std::int32_t>(0x80000110u),
+       static_cast<std::int32_t>(0x800000ACu)},
+  };
+  for (const auto& c : cases) {
+    std::int32_t sx = 0, sy = 0;
+    hostsim::ProjectPoint(c.x, c.y, c.z, &sx, &sy);
+    EXPECT_EQ(sx, c.sx) << c.x;
+    EXPECT_EQ(sy, c.sy) << c.y << " " << c.z;
+  }
 }
 
 TEST_F(RoutinesTest, ControlClickLogsAllFiveArgumentsAndTheName) {

@@ -42,7 +42,8 @@ std::string LoadedPicturePath(unsigned n);
 void SetRemoveCharacterResult(std::uint32_t result);
 // ProjectToScreen's fixed mapping: sx = kScreenOriginX + trunc(x),
 // sy = kScreenOriginY + trunc(y) - trunc(z), in float-to-int32 truncation (so a greater height
-// z gives a smaller, higher sy).
+// z gives a smaller, higher sy). As on the processor, NaN and values out of the int32 range
+// truncate to 0x80000000, and the sums wrap in 32 bits.
 inline constexpr std::int32_t kScreenOriginX = 400;
 inline constexpr std::int32_t kScreenOriginY = 300;
 void ProjectPoint(float x, float y, float z, std::int32_t* sx, std::int32_t* sy);
