@@ -180,10 +180,10 @@ void* g_icon = nullptr;
 std::uint32_t g_clockTime = 0;
 
 void* Character(std::int32_t id, std::uint16_t title_item = 0) {
-  hostsim::CharacterSpec spec;
-  spec.id = id;
-  spec.title_item = title_item;
-  return hostsim::NewCharacter(spec);
+  hostsim::CharacterSpec wanted;
+  wanted.id = id;
+  wanted.title_item = title_item;
+  return hostsim::NewCharacter(wanted);
 }
 
 // A player, an enemy player with a power entry and a title item, on the active map "Arena".

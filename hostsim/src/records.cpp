@@ -28,23 +28,23 @@ void* NewBlock(std::size_t size) {
   return address;
 }
 
-void* NewCharacter(const CharacterSpec& spec) {
+void* NewCharacter(const CharacterSpec& wanted) {
   namespace ch = off::character;
   void* record = NewBlock(ch::kSize);
   void* height_source = NewBlock(ch::kHeightSourceSize);
-  Set<float>(height_source, ch::kHeight, spec.height);
+  Set<float>(height_source, ch::kHeight, wanted.height);
   Set<void*>(record, ch::kHeightSource, height_source);
-  Set<std::int32_t>(record, ch::kGroup1252, spec.group1252);
-  Set<std::int32_t>(record, ch::kGroup1320, spec.group1320);
-  Set<std::uint8_t>(record, ch::kFlags, spec.flags);
-  Set<std::int32_t>(record, ch::kRuleEnabled, spec.rule_enabled);
-  Set<std::uint16_t>(record, ch::kTitleItem, spec.title_item);
-  Set<std::int32_t>(record, ch::kGroup3228, spec.group3228);
-  Set<std::int32_t>(record, ch::kKind, spec.kind);
-  Set<std::int32_t>(record, ch::kId, spec.id);
-  Set<std::uint8_t>(record, ch::kQueryFlag, spec.query_flag);
-  if (spec.in_lookup) State().characters[spec.id] = record;
-  if (!spec.name.empty()) State().character_names[record] = spec.name;
+  Set<std::int32_t>(record, ch::kGroup1252, wanted.group1252);
+  Set<std::int32_t>(record, ch::kGroup1320, wanted.group1320);
+  Set<std::uint8_t>(record, ch::kFlags, wanted.flags);
+  Set<std::int32_t>(record, ch::kRuleEnabled, wanted.rule_enabled);
+  Set<std::uint16_t>(record, ch::kTitleItem, wanted.title_item);
+  Set<std::int32_t>(record, ch::kGroup3228, wanted.group3228);
+  Set<std::int32_t>(record, ch::kKind, wanted.kind);
+  Set<std::int32_t>(record, ch::kId, wanted.id);
+  Set<std::uint8_t>(record, ch::kQueryFlag, wanted.query_flag);
+  if (wanted.in_lookup) State().characters[wanted.id] = record;
+  if (!wanted.name.empty()) State().character_names[record] = wanted.name;
   return record;
 }
 
@@ -60,14 +60,14 @@ void* NewNameplate(void* character, std::uint32_t name_colour) {
   return record;
 }
 
-void* NewItem(const ItemSpec& spec) {
+void* NewItem(const ItemSpec& wanted) {
   namespace it = off::item;
   void* record = NewBlock(it::kSize);
-  SetText(record, it::kTitleColour, spec.title_colour, it::kTitleColourCapacity);
-  SetText(record, it::kNameColour, spec.name_colour, it::kNameColourCapacity);
-  Set<std::uint16_t>(record, it::kType, spec.type);
-  SetText(record, it::kTitle, spec.title, it::kTitleCapacity);
-  if (spec.findable) State().items[spec.id] = record;
+  SetText(record, it::kTitleColour, wanted.title_colour, it::kTitleColourCapacity);
+  SetText(record, it::kNameColour, wanted.name_colour, it::kNameColourCapacity);
+  Set<std::uint16_t>(record, it::kType, wanted.type);
+  SetText(record, it::kTitle, wanted.title, it::kTitleCapacity);
+  if (wanted.findable) State().items[wanted.id] = record;
   return record;
 }
 
@@ -106,15 +106,15 @@ void* NewSkillCooldown(float first_time, float second_time) {
   return record;
 }
 
-void* NewItemIcon(const ItemIconSpec& spec) {
+void* NewItemIcon(const ItemIconSpec& wanted) {
   namespace ic = off::item_icon;
   void* icon = NewBlock(ic::kSize);
-  Set<std::uint16_t>(icon, ic::kItemId, spec.item_id);
-  Set<std::uint16_t>(icon, ic::kGate, spec.gate);
-  Set<std::uint16_t>(icon, ic::kMarker, spec.marker);
-  Set<std::uint16_t>(icon, ic::kLevel, spec.level);
-  Set<std::uint32_t>(icon, ic::kParam, spec.param);
-  for (int i = 0; i < 5; ++i) Set<std::uint16_t>(icon, ic::kParts[i], spec.parts[i]);
+  Set<std::uint16_t>(icon, ic::kItemId, wanted.item_id);
+  Set<std::uint16_t>(icon, ic::kGate, wanted.gate);
+  Set<std::uint16_t>(icon, ic::kMarker, wanted.marker);
+  Set<std::uint16_t>(icon, ic::kLevel, wanted.level);
+  Set<std::uint32_t>(icon, ic::kParam, wanted.param);
+  for (int i = 0; i < 5; ++i) Set<std::uint16_t>(icon, ic::kParts[i], wanted.parts[i]);
   return icon;
 }
 

@@ -132,16 +132,16 @@ void WriteStubs() {
 
   std::vector<StubInfo>& laid = Laid();
   laid.clear();
-  for (const StubSpec& spec : Specs()) {
-    const PrologueForm& form = Forms()[spec.form];
+  for (const StubSpec& wanted : Specs()) {
+    const PrologueForm& form = Forms()[wanted.form];
     std::vector<std::uint8_t> bytes = form.bytes;
-    if (spec.form == kCallHelper) PutRel32(bytes, 1, spec.address + 5, addr::kPrologueHelper);
+    if (wanted.form == kCallHelper) PutRel32(bytes, 1, wanted.address + 5, addr::kPrologueHelper);
     const std::size_t jump_at = bytes.size();
     bytes.insert(bytes.end(), {0xE9, 0, 0, 0, 0});
-    PutRel32(bytes, jump_at + 1, spec.address + bytes.size(),
-             reinterpret_cast<std::uintptr_t>(spec.implementation));
-    std::memcpy(reinterpret_cast<void*>(spec.address), bytes.data(), bytes.size());
-    laid.push_back({spec.address, spec.routine, form.name, bytes});
+    PutRel32(bytes, jump_at + 1, wanted.address + bytes.size(),
+             reinterpret_cast<std::uintptr_t>(wanted.implementation));
+    std::memcpy(reinterpret_cast<void*>(wanted.address), bytes.data(), bytes.size());
+    laid.push_back({wanted.address, wanted.routine, form.name, bytes});
   }
   std::sort(laid.begin(), laid.end(),
             [](const StubInfo& a, const StubInfo& b) { return a.address < b.address; });

@@ -20,19 +20,19 @@ constexpr std::size_t kTitleBuffer = 16;  // GetTitleText's callers' buffers
 
 void Run::CreateCharacter(const Statement& s) {
   const std::string& handle = s.words[0];
-  hs::CharacterSpec spec;
-  spec.id = static_cast<std::int32_t>(s.Int("id"));
-  spec.kind = static_cast<std::int32_t>(s.Int("kind", 1));
-  spec.group3228 = static_cast<std::int32_t>(s.Int("group3228"));
-  spec.group1252 = static_cast<std::int32_t>(s.Int("group1252"));
-  spec.group1320 = static_cast<std::int32_t>(s.Int("group1320"));
-  spec.rule_enabled = static_cast<std::int32_t>(s.Int("rule", 1));
-  spec.flags = static_cast<std::uint8_t>(s.Int("flags", 0x02));
-  spec.title_item = static_cast<std::uint16_t>(s.Int("title"));
-  spec.height = s.Float("height", 60.0f);
-  spec.query_flag = static_cast<std::uint8_t>(s.Int("query"));
-  spec.name = s.Has("name") ? s.Text("name") : handle;
-  void* character = hs::NewCharacter(spec);
+  hs::CharacterSpec wanted;
+  wanted.id = static_cast<std::int32_t>(s.Int("id"));
+  wanted.kind = static_cast<std::int32_t>(s.Int("kind", 1));
+  wanted.group3228 = static_cast<std::int32_t>(s.Int("group3228"));
+  wanted.group1252 = static_cast<std::int32_t>(s.Int("group1252"));
+  wanted.group1320 = static_cast<std::int32_t>(s.Int("group1320"));
+  wanted.rule_enabled = static_cast<std::int32_t>(s.Int("rule", 1));
+  wanted.flags = static_cast<std::uint8_t>(s.Int("flags", 0x02));
+  wanted.title_item = static_cast<std::uint16_t>(s.Int("title"));
+  wanted.height = s.Float("height", 60.0f);
+  wanted.query_flag = static_cast<std::uint8_t>(s.Int("query"));
+  wanted.name = s.Has("name") ? s.Text("name") : handle;
+  void* character = hs::NewCharacter(wanted);
   void* plate =
       hs::NewNameplate(character, static_cast<std::uint32_t>(s.Int("colour", 0xFFFFFFFF)));
   records_[handle] = character;
@@ -107,29 +107,29 @@ bool Run::Step(const Statement& s) {
   } else if (k == "player") {
     hs::SetPlayerCharacter(Record(s.words[0]));
   } else if (k == "item") {
-    hs::ItemSpec spec;
-    spec.id = static_cast<std::uint32_t>(s.WordInt(0));
-    spec.type = static_cast<std::uint16_t>(s.Int("type"));
-    if (s.Has("title_colour")) spec.title_colour = s.Text("title_colour");
-    if (s.Has("name_colour")) spec.name_colour = s.Text("name_colour");
-    if (s.Has("title")) spec.title = s.Text("title");
-    Name(hs::NewItem(spec), "item" + s.words[0]);
+    hs::ItemSpec wanted;
+    wanted.id = static_cast<std::uint32_t>(s.WordInt(0));
+    wanted.type = static_cast<std::uint16_t>(s.Int("type"));
+    if (s.Has("title_colour")) wanted.title_colour = s.Text("title_colour");
+    if (s.Has("name_colour")) wanted.name_colour = s.Text("name_colour");
+    if (s.Has("title")) wanted.title = s.Text("title");
+    Name(hs::NewItem(wanted), "item" + s.words[0]);
   } else if (k == "param") {
     Name(hs::NewItemParam(static_cast<std::uint32_t>(s.WordInt(0)),
                           static_cast<std::int32_t>(s.Int("plus"))),
          "param" + s.words[0]);
   } else if (k == "icon") {
-    hs::ItemIconSpec spec;
-    spec.item_id = static_cast<std::uint16_t>(s.Int("item"));
-    spec.gate = static_cast<std::uint16_t>(s.Int("gate"));
-    spec.marker = static_cast<std::uint16_t>(s.Int("marker"));
-    spec.level = static_cast<std::uint16_t>(s.Int("level"));
-    spec.param = static_cast<std::uint32_t>(s.Int("param"));
+    hs::ItemIconSpec wanted;
+    wanted.item_id = static_cast<std::uint16_t>(s.Int("item"));
+    wanted.gate = static_cast<std::uint16_t>(s.Int("gate"));
+    wanted.marker = static_cast<std::uint16_t>(s.Int("marker"));
+    wanted.level = static_cast<std::uint16_t>(s.Int("level"));
+    wanted.param = static_cast<std::uint32_t>(s.Int("param"));
     const std::vector<std::int64_t> parts = s.Ints("parts");
     for (std::size_t i = 0; i < parts.size() && i < 5; ++i) {
-      spec.parts[i] = static_cast<std::uint16_t>(parts[i]);
+      wanted.parts[i] = static_cast<std::uint16_t>(parts[i]);
     }
-    void* icon = hs::NewItemIcon(spec);
+    void* icon = hs::NewItemIcon(wanted);
     records_[s.words[0]] = icon;
     Name(icon, s.words[0]);
   } else if (k == "form") {

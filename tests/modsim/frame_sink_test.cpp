@@ -72,11 +72,11 @@ class FrameSinkTest : public ::testing::Test {
 };
 
 TEST_F(FrameSinkTest, NameplateCarriesColourAndCircleAsAtDrawTime) {
-  hs::CharacterSpec spec;
-  spec.id = 3;
-  spec.height = 50;
-  spec.name = "Morana";
-  void* character = hs::NewCharacter(spec);
+  hs::CharacterSpec wanted;
+  wanted.id = 3;
+  wanted.height = 50;
+  wanted.name = "Morana";
+  void* character = hs::NewCharacter(wanted);
   void* plate = hs::NewNameplate(character, 0xFF111111);
   hs::Set<std::uint32_t>(plate, hs::off::nameplate::kNameColour, 0xFFFF0000);
   hs::game::SetCharacterCircle(character, 2);

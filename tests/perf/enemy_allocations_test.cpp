@@ -18,11 +18,11 @@ constexpr char kSettings[] =
     "maps=A,B,C,D,E,F,G,H,I,J,Arena\n";
 
 hs::CharacterSpec Character(std::int32_t id, std::int32_t group3228 = 0, std::int32_t kind = 1) {
-  hs::CharacterSpec spec;
-  spec.id = id;
-  spec.group3228 = group3228;
-  spec.kind = kind;
-  return spec;
+  hs::CharacterSpec wanted;
+  wanted.id = id;
+  wanted.group3228 = group3228;
+  wanted.kind = kind;
+  return wanted;
 }
 
 class EnemyAllocationTest : public modtest::CountingHostTest {};

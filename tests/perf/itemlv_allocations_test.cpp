@@ -21,13 +21,13 @@ void* IconOf(std::uint32_t id, std::uint16_t type, hostsim::ItemIconSpec icon) {
 
 hostsim::ItemIconSpec Icon(std::uint16_t marker, std::uint16_t level, std::uint32_t param,
                            std::uint16_t gate = 0) {
-  hostsim::ItemIconSpec spec;
-  spec.marker = marker;
-  spec.level = level;
-  spec.param = param;
-  spec.gate = gate;
-  for (std::uint16_t& part : spec.parts) part = 13;
-  return spec;
+  hostsim::ItemIconSpec wanted;
+  wanted.marker = marker;
+  wanted.level = level;
+  wanted.param = param;
+  wanted.gate = gate;
+  for (std::uint16_t& part : wanted.parts) part = 13;
+  return wanted;
 }
 
 class ItemlvAllocationTest : public modtest::CountingHostTest {};

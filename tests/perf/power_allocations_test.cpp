@@ -18,10 +18,10 @@ void SendPower(std::int32_t id, std::int32_t power) {
 }
 
 void* PlayerNameplate(std::int32_t id, std::int32_t kind = 1) {
-  hostsim::CharacterSpec spec;
-  spec.id = id;
-  spec.kind = kind;
-  return hostsim::NewNameplate(hostsim::NewCharacter(spec));
+  hostsim::CharacterSpec wanted;
+  wanted.id = id;
+  wanted.kind = kind;
+  return hostsim::NewNameplate(hostsim::NewCharacter(wanted));
 }
 
 // Draws `count` times, alternating between the two nameplates.

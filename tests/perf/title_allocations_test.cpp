@@ -11,10 +11,10 @@ namespace {
 namespace game = hostsim::game;
 
 void* PlayerNameplate(std::uint16_t title_item, std::int32_t kind = 1) {
-  hostsim::CharacterSpec spec;
-  spec.kind = kind;
-  spec.title_item = title_item;
-  return hostsim::NewNameplate(hostsim::NewCharacter(spec));
+  hostsim::CharacterSpec wanted;
+  wanted.kind = kind;
+  wanted.title_item = title_item;
+  return hostsim::NewNameplate(hostsim::NewCharacter(wanted));
 }
 
 void TitleItem(std::uint32_t id, const char* name_colour) {

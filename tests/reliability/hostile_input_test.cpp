@@ -91,9 +91,9 @@ class HostileSettingsTest : public modtest::HostTest {
     Place("vornik.mod.power", content);
     StartMod("power", folder_.dir());
     game::ServerMessageHandler(hostsim::NewServerMessage({}, {77, 1234, 0xFF00FF00}));
-    hostsim::CharacterSpec spec;
-    spec.id = 77;
-    game::DrawNameplate(hostsim::NewNameplate(hostsim::NewCharacter(spec)), 1.0f, 2.0f, 3.0f);
+    hostsim::CharacterSpec wanted;
+    wanted.id = 77;
+    game::DrawNameplate(hostsim::NewNameplate(hostsim::NewCharacter(wanted)), 1.0f, 2.0f, 3.0f);
     const auto texts = hostsim::EventsOf(Routine::kWriteText);
     return texts.empty() ? "(no label)" : texts.back().text;
   }

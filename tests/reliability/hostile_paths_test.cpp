@@ -141,9 +141,9 @@ TEST_F(HostilePathTest, PowerReadsThePathCutTo259Characters) {
     WriteAt(cut, "cut {:power:}\n");
     StartMod("power", dir);
     game::ServerMessageHandler(hostsim::NewServerMessage({}, {5, 42, 0xFFFFFFFF}));
-    hostsim::CharacterSpec spec;
-    spec.id = 5;
-    game::DrawNameplate(hostsim::NewNameplate(hostsim::NewCharacter(spec)), 0, 0, 0);
+    hostsim::CharacterSpec wanted;
+    wanted.id = 5;
+    game::DrawNameplate(hostsim::NewNameplate(hostsim::NewCharacter(wanted)), 0, 0, 0);
     ASSERT_EQ(hostsim::CountOf(Routine::kWriteText), 1u);
     EXPECT_EQ(hostsim::EventsOf(Routine::kWriteText)[0].text, "cut 42");
     TearDown();

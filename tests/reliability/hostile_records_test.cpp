@@ -132,9 +132,9 @@ TEST_F(HostileRecordTest, NullPointersWhereRecordsMayHoldThem) {
   game::DrawNameplate(hostsim::NewNameplate(nullptr, 0xFF123456), 0, 0, 0);  // no character
   EXPECT_EQ(hostsim::EventsOf(Routine::kDrawNameplate).back().read.at(0), 0xFF123456u);
 
-  hostsim::CharacterSpec spec;
-  spec.id = 9;
-  void* character = hostsim::NewCharacter(spec);
+  hostsim::CharacterSpec wanted;
+  wanted.id = 9;
+  void* character = hostsim::NewCharacter(wanted);
   hostsim::Set<std::uint32_t>(character, hostsim::off::character::kHeightSource, 0);  // no height
   game::DrawNameplate(hostsim::NewNameplate(character, 0xFF123456), 0, 0, 0);         // no player
   EXPECT_EQ(hostsim::EventsOf(Routine::kDrawNameplate).back().read.at(0), 0xFFFFFFFFu);  // title's
@@ -219,10 +219,10 @@ TEST_F(HostileRecordTest, IdsOfZeroAndNegativeValues) {
 TEST_F(HostileRecordTest, PowerLabelAtTheEndsOfTheScreenRange) {
   StartMod("power", folder_.dir());
   game::ServerMessageHandler(hostsim::NewServerMessage({}, {3, 1, 0xFFFFFFFF}));
-  hostsim::CharacterSpec spec;
-  spec.id = 3;
-  spec.flags = 0;  // without the flag bit the label rises by 34 more
-  void* character = hostsim::NewCharacter(spec);
+  hostsim::CharacterSpec wanted;
+  wanted.id = 3;
+  wanted.flags = 0;  // without the flag bit the label rises by 34 more
+  void* character = hostsim::NewCharacter(wanted);
   hostsim::SetMeasuredSize("1", INT_MIN, 12);
   // Projected to x near the top of the range and y = INT_MIN (300 + trunc(y) - trunc(z)):
   // moving left by half of INT_MIN and up by 58 leaves the 32-bit range.

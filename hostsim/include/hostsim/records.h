@@ -46,7 +46,7 @@ struct CharacterSpec {
 };
 // A CharacterRecord with its height source object. With in_lookup, registered with the
 // CharacterLookup under `id` (a later one with the same id replaces it).
-void* NewCharacter(const CharacterSpec& spec);
+void* NewCharacter(const CharacterSpec& wanted);
 // The circle last set by SetCharacterCircle on the record (0 = none yet).
 std::int32_t CharacterCircle(const void* character);
 
@@ -61,7 +61,7 @@ struct ItemSpec {
   std::string title = {};         // @600
   bool findable = true;           // FindItemRecord returns it for `id`
 };
-void* NewItem(const ItemSpec& spec);
+void* NewItem(const ItemSpec& wanted);
 
 // UiForm registered with the FormManager (FindForm finds it by name) when findable.
 void* NewForm(const std::string& name, bool findable = true);
@@ -84,7 +84,7 @@ struct ItemIconSpec {
   std::uint32_t param = 0;                   // @74, unaligned
   std::uint16_t parts[5] = {0, 0, 0, 0, 0};  // @84, 88, 92, 96, 100
 };
-void* NewItemIcon(const ItemIconSpec& spec);
+void* NewItemIcon(const ItemIconSpec& wanted);
 
 // ItemParamRecord with the plus value @8, found by FindItemParamRecord for `value`.
 void* NewItemParam(std::uint32_t value, std::int32_t plus);

@@ -24,12 +24,12 @@ inline constexpr char kBaseSettings[] =
 
 inline hostsim::CharacterSpec Character(std::int32_t id, std::int32_t group3228 = 0,
                                         std::int32_t group1252 = 0, std::int32_t group1320 = 0) {
-  hostsim::CharacterSpec spec;
-  spec.id = id;
-  spec.group3228 = group3228;
-  spec.group1252 = group1252;
-  spec.group1320 = group1320;
-  return spec;
+  hostsim::CharacterSpec wanted;
+  wanted.id = id;
+  wanted.group3228 = group3228;
+  wanted.group1252 = group1252;
+  wanted.group1320 = group1320;
+  return wanted;
 }
 
 inline void EnterMap(const std::string& name) {

@@ -100,12 +100,12 @@ struct BadgeCase {
 
 hostsim::ItemIconSpec Icon(std::uint16_t marker, std::uint16_t level, std::uint32_t param,
                            std::vector<std::uint16_t> parts = {}) {
-  hostsim::ItemIconSpec spec;
-  spec.marker = marker;
-  spec.level = level;
-  spec.param = param;
-  for (std::size_t i = 0; i < parts.size() && i < 5; ++i) spec.parts[i] = parts[i];
-  return spec;
+  hostsim::ItemIconSpec wanted;
+  wanted.marker = marker;
+  wanted.level = level;
+  wanted.param = param;
+  for (std::size_t i = 0; i < parts.size() && i < 5; ++i) wanted.parts[i] = parts[i];
+  return wanted;
 }
 
 const BadgeCase kBadgeCases[] = {
@@ -198,10 +198,10 @@ TEST_F(ItemlvTest, GateAboveOneSuppressesEveryBadgeAndLooksNothingUp) {
   for (const std::uint16_t gate : {std::uint16_t{2}, std::uint16_t{3}, std::uint16_t{65535}}) {
     for (const std::uint16_t type : types) {
       SCOPED_TRACE(testing::Message() << "gate " << gate << " type " << type);
-      hostsim::ItemIconSpec spec = Icon(kAppMarker, 0, kParam);
-      spec.gate = gate;
+      hostsim::ItemIconSpec wanted = Icon(kAppMarker, 0, kParam);
+      wanted.gate = gate;
       Badge badge;
-      EXPECT_FALSE(DrawAndGetBadge(IconOf(type, spec), &badge));
+      EXPECT_FALSE(DrawAndGetBadge(IconOf(type, wanted), &badge));
       EXPECT_EQ(hostsim::CountOf(Routine::kFindItemRecord), 0u);
     }
   }
@@ -210,10 +210,10 @@ TEST_F(ItemlvTest, GateAboveOneSuppressesEveryBadgeAndLooksNothingUp) {
 TEST_F(ItemlvTest, GateOfOneOrZeroKeepsTheBadge) {
   for (const std::uint16_t gate : {std::uint16_t{0}, std::uint16_t{1}}) {
     SCOPED_TRACE(gate);
-    hostsim::ItemIconSpec spec = Icon(0, 4, 0);
-    spec.gate = gate;
+    hostsim::ItemIconSpec wanted = Icon(0, 4, 0);
+    wanted.gate = gate;
     Badge badge;
-    ASSERT_TRUE(DrawAndGetBadge(IconOf(49, spec), &badge));
+    ASSERT_TRUE(DrawAndGetBadge(IconOf(49, wanted), &badge));
     EXPECT_EQ(badge.text, "Lv4");
   }
 }
@@ -224,10 +224,10 @@ TEST_F(ItemlvTest, ItemWithoutRecordGetsNoBadgeButItsIcon) {
   item.type = 49;
   item.findable = false;
   hostsim::NewItem(item);
-  hostsim::ItemIconSpec spec = Icon(kAppMarker, 0, 0);
-  spec.item_id = static_cast<std::uint16_t>(kItemId);
+  hostsim::ItemIconSpec wanted = Icon(kAppMarker, 0, 0);
+  wanted.item_id = static_cast<std::uint16_t>(kItemId);
   Badge badge;
-  EXPECT_FALSE(DrawAndGetBadge(hostsim::NewItemIcon(spec), &badge));
+  EXPECT_FALSE(DrawAndGetBadge(hostsim::NewItemIcon(wanted), &badge));
   ASSERT_EQ(hostsim::CountOf(Routine::kFindItemRecord), 1u);
   EXPECT_EQ(hostsim::EventsOf(Routine::kFindItemRecord)[0].Word(0), kItemId);
 }
@@ -237,10 +237,10 @@ TEST_F(ItemlvTest, ItemIdIsWidenedWithoutSign) {
   item.id = 0xFFFE;
   item.type = 49;
   hostsim::NewItem(item);
-  hostsim::ItemIconSpec spec = Icon(0, 2, 0);
-  spec.item_id = 0xFFFE;
+  hostsim::ItemIconSpec wanted = Icon(0, 2, 0);
+  wanted.item_id = 0xFFFE;
   Badge badge;
-  ASSERT_TRUE(DrawAndGetBadge(hostsim::NewItemIcon(spec), &badge));
+  ASSERT_TRUE(DrawAndGetBadge(hostsim::NewItemIcon(wanted), &badge));
   EXPECT_EQ(hostsim::EventsOf(Routine::kFindItemRecord)[0].Word(0), 0xFFFEu);
 }
 
@@ -332,9 +332,9 @@ TEST_F(ItemlvTest, BoxOfIconSizeMatchesThePlainIcon) {
 }
 
 TEST_F(ItemlvTest, BoxedIconWithoutBadgeIsStillDrawnByTheHost) {
-  hostsim::ItemIconSpec spec = Icon(0, 5, 0);
-  spec.gate = 2;
-  void* icon = IconOf(49, spec);
+  hostsim::ItemIconSpec wanted = Icon(0, 5, 0);
+  wanted.gate = 2;
+  void* icon = IconOf(49, wanted);
   hostsim::ClearEvents();
   hostsim::game::DrawItemIconInBox(icon, 1, 2, 40, 40);
   EXPECT_EQ(hostsim::CountOf(Routine::kDrawItemIconInBox), 1u);
@@ -417,9 +417,9 @@ TEST(ItemlvLoadTest, EmptyMeasureTextCellAtLoadGivesIconsWithoutBadges) {
   item.id = kItemId;
   item.type = 49;
   hostsim::NewItem(item);
-  hostsim::ItemIconSpec spec = Icon(0, 3, 0);
-  spec.item_id = static_cast<std::uint16_t>(kItemId);
-  void* icon = hostsim::NewItemIcon(spec);
+  hostsim::ItemIconSpec wanted = Icon(0, 3, 0);
+  wanted.item_id = static_cast<std::uint16_t>(kItemId);
+  void* icon = hostsim::NewItemIcon(wanted);
   hostsim::game::DrawItemIcon(icon, 0, 0);
   hostsim::game::DrawItemIconInBox(icon, 0, 0, 40, 40);
   EXPECT_EQ(hostsim::CountOf(Routine::kDrawItemIcon), 1u);

@@ -181,9 +181,9 @@ TEST_F(PowerHooksTest, NoLabelWhereThereIsNothingToShow) {
 }
 
 TEST_F(PowerHooksTest, LabelIsProjectedMeasuredAndDrawnAfterTheHostsNameplate) {
-  hostsim::CharacterSpec spec = PlainPlayer(31);
-  spec.height = 1.25f;
-  void* player = hostsim::NewCharacter(spec);
+  hostsim::CharacterSpec wanted = PlainPlayer(31);
+  wanted.height = 1.25f;
+  void* player = hostsim::NewCharacter(wanted);
   SendPower(31, 1500, 0xFF3366CC);
   void* nameplate = hostsim::NewNameplate(player);
   hostsim::ClearEvents();
@@ -254,12 +254,12 @@ TEST_F(PowerHooksTest, LabelRisesByEachConditionThatHolds) {
   std::int32_t id = 100;
   for (const RaiseCase& c : cases) {
     SCOPED_TRACE(c.name);
-    hostsim::CharacterSpec spec = PlainPlayer(++id);
-    spec.group3228 = c.own_group ? id : id + 1000;
-    spec.query_flag = c.query_flag;
-    spec.group1252 = c.group1252;
-    spec.flags = c.flags;
-    void* player = hostsim::NewCharacter(spec);
+    hostsim::CharacterSpec wanted = PlainPlayer(++id);
+    wanted.group3228 = c.own_group ? id : id + 1000;
+    wanted.query_flag = c.query_flag;
+    wanted.group1252 = c.group1252;
+    wanted.flags = c.flags;
+    void* player = hostsim::NewCharacter(wanted);
     SendPower(id, 1);
 
     const std::vector<Event> labels = DrawLabels(player, 0.0f, 50.0f, 0.0f);

@@ -22,14 +22,14 @@ void SendPower(std::int32_t id, std::int32_t power, std::uint32_t colour) {
 }
 
 hostsim::CharacterSpec PlainPlayer(std::int32_t id) {
-  hostsim::CharacterSpec spec;
-  spec.id = id;
-  spec.kind = 1;
-  spec.group3228 = 0;
-  spec.group1252 = 0;
-  spec.flags = 0x02;
-  spec.query_flag = 0;
-  return spec;
+  hostsim::CharacterSpec wanted;
+  wanted.id = id;
+  wanted.kind = 1;
+  wanted.group3228 = 0;
+  wanted.group1252 = 0;
+  wanted.flags = 0x02;
+  wanted.query_flag = 0;
+  return wanted;
 }
 
 std::vector<hostsim::Event> DrawLabels(void* character, float x, float y, float z) {

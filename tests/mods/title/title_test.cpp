@@ -211,11 +211,11 @@ std::uint32_t DrawnNameColour(void* character) {
 }
 
 void* PlayerWithTitle(std::uint16_t title_item, std::int32_t kind = 1) {
-  hostsim::CharacterSpec spec;
-  spec.id = 55;
-  spec.kind = kind;
-  spec.title_item = title_item;
-  return hostsim::NewCharacter(spec);
+  hostsim::CharacterSpec wanted;
+  wanted.id = 55;
+  wanted.kind = kind;
+  wanted.title_item = title_item;
+  return hostsim::NewCharacter(wanted);
 }
 
 struct NameCase {
