@@ -13,19 +13,14 @@ struct SafeCase {
 
 class MakeFormatSafe : public ::testing::TestWithParam<SafeCase> {};
 
-INSTANTIATE_TEST_SUITE_P(
-    Formats, MakeFormatSafe,
-    ::testing::Values(SafeCase{"%H:%M:%S %d.%m.%y", "%H:%M:%S %d.%m.%y"},
-                      SafeCase{"", ""},
-                      SafeCase{"100%%", "100%%"},
-                      SafeCase{"%", "%%"},
-                      SafeCase{"%H %", "%H %%"},
-                      SafeCase{"%Q", "%%Q"},
-                      SafeCase{"%Ec %Oy", "%%Ec %%Oy"},
-                      SafeCase{"%5H", "%%5H"},
-                      SafeCase{"%#x", "%%#x"},
-                      SafeCase{"%e %T %F %z %s", "%%e %%T %%F %%z %%s"},
-                      SafeCase{std::string("%H\0%Q", 5), "%H"}));
+INSTANTIATE_TEST_SUITE_P(Formats, MakeFormatSafe,
+                         ::testing::Values(SafeCase{"%H:%M:%S %d.%m.%y", "%H:%M:%S %d.%m.%y"},
+                                           SafeCase{"", ""}, SafeCase{"100%%", "100%%"},
+                                           SafeCase{"%", "%%"}, SafeCase{"%H %", "%H %%"},
+                                           SafeCase{"%Q", "%%Q"}, SafeCase{"%Ec %Oy", "%%Ec %%Oy"},
+                                           SafeCase{"%5H", "%%5H"}, SafeCase{"%#x", "%%#x"},
+                                           SafeCase{"%e %T %F %z %s", "%%e %%T %%F %%z %%s"},
+                                           SafeCase{std::string("%H\0%Q", 5), "%H"}));
 
 TEST_P(MakeFormatSafe, KeepsDefinedConversionsAndEscapesTheRest) {
   std::string format = GetParam().format;

@@ -4,7 +4,6 @@
 
 #include "modtest/modtest.h"
 
-
 namespace modtest {
 
 std::string ModPath(const std::string& short_name) {
