@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <hostsim/hostsim.h>
 #include <modtest/modtest.h>
 
@@ -26,17 +30,8 @@ using reliability::ModId;
 
 enum class Phase { kUnloaded, kLoaded, kStarted, kStopped };
 
-#ifdef _WIN32
-// Each load of a mod DLL takes one of the process's 1088 TLS indexes for good (the static
-// winpthreads copy in the DLL allocates one and never frees it), so one process can load mods
-// only about a thousand times: all tests of this program together stay below that. See
-// DISABLED_ThousandsOfLoadsInOneProcess.
-constexpr int kStepsPerRun = 1000;
-constexpr int kUnloadCycles = 20;
-#else
 constexpr int kStepsPerRun = 3000;
 constexpr int kUnloadCycles = 50;
-#endif
 
 class LifecycleStressTest : public modtest::HostTest {
  protected:
@@ -224,15 +219,49 @@ TEST_F(LifecycleStressTest, NameplateChainInEveryStartAndStopOrder) {
   EXPECT_TRUE(AllStubsAsLaidOut(&changed)) << changed << " is not as laid out";
 }
 
-}  // namespace
-
 #ifdef _WIN32
-// Open: after about 1088 loads of any mod DLL in one process its load aborts the process (no
-// TLS index left). Enable once the mod DLLs give their TLS index back when they unload.
-TEST_F(LifecycleStressTest, DISABLED_ThousandsOfLoadsInOneProcess) {
+// The next TLS index this process would get, taken and given straight back.
+DWORD NextFreeTlsIndex() {
+  const DWORD index = TlsAlloc();
+  TlsFree(index);
+  return index;
+}
+
+// The runtime in a mod DLL takes a TLS index as the DLL loads; the DLL gives it back when it
+// is unloaded, however far the mod got: never started, running, or stopped.
+TEST_F(LifecycleStressTest, UnloadGivesTheTlsIndexBack) {
+  scenario_ = std::make_unique<reliability::Scenario>();
+  const struct {
+    const char* what;
+    bool start;
+    bool stop;
+  } kEnds[] = {{"never started", false, false}, {"running", true, false}, {"stopped", true, true}};
+  for (ModId id : kAllMods) {
+    SCOPED_TRACE(reliability::ShortName(id));
+    for (const auto& end : kEnds) {
+      SCOPED_TRACE(end.what);
+      auto cycle = [&] {
+        Load(id);
+        if (end.start) Start(id);
+        if (end.stop) Stop(id);
+        Unload(id);
+      };
+      cycle();  // whatever the process takes once, e.g. for a system DLL a mod imports
+      const DWORD before = NextFreeTlsIndex();
+      for (int i = 0; i < 3; ++i) cycle();
+      EXPECT_EQ(NextFreeTlsIndex(), before);
+    }
+  }
+}
+
+// Far more loads in one process than it has TLS indexes (1088): a load that leaves its index
+// behind makes the one after the 1088th abort the process.
+TEST_F(LifecycleStressTest, ThousandsOfLoadsInOneProcess) {
   for (int i = 0; i < 2000; ++i) {
     std::unique_ptr<loader::Mod> mod = modtest::LoadMod("cooldown");
-    ASSERT_NE(mod, nullptr);
+    ASSERT_NE(mod, nullptr) << "load " << i;
   }
 }
 #endif
+
+}  // namespace
