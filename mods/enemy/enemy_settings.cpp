@@ -14,13 +14,6 @@ namespace {
 using Setter = void (*)(const std::string& value);
 using SetterTable = std::map<std::string, Setter>;
 
-int DigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
-  return -1;
-}
-
 void SetMaps(const std::string& value) {
   std::vector<std::string>& maps = g_enemySettings.maps;
   maps.clear();  // keeps the reserved room
@@ -84,9 +77,7 @@ void ReadEnemySettings(const char* path) {
 }
 
 bool ParseBool(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  modframe::LowerAsciiLetters(text);
   return text == "1" || text == "true" || text == "yes";
 }
 
@@ -103,7 +94,7 @@ std::uint32_t ParseUnsigned(std::string text, int base) {
   const std::size_t first_digit = i;
   std::uint64_t value = 0;
   for (; i < size; ++i) {
-    const int digit = DigitValue(text[i]);
+    const int digit = modframe::DigitValue(text[i]);
     if (digit < 0 || digit >= base) break;
     value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
     if (value > UINT32_MAX) return 0;  // the range error

@@ -5,19 +5,13 @@
 
 namespace social_mod {
 
-void FoldToLowerCase(std::string& text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-}
-
 void AddBinding(std::string& line, LinkTable& table) {
   modframe::RemoveWhitespace(line);
   const std::size_t equals = line.find('=');
   if (equals == std::string::npos) return;  // an empty line has none either
 
   std::string name = line.substr(0, equals);
-  FoldToLowerCase(name);
+  modframe::LowerAsciiLetters(name);
   if (name.size() > table.longest_name) table.longest_name = name.size();
   table.links[std::move(name)] = line.substr(equals + 1);
 }
@@ -37,7 +31,7 @@ const std::string* FindLink(const LinkTable& table, const char* name, std::strin
   if (length > table.longest_name) return nullptr;
 
   folded.assign(name, length);
-  FoldToLowerCase(folded);
+  modframe::LowerAsciiLetters(folded);
   const auto found = table.links.find(folded);
   return found == table.links.end() ? nullptr : &found->second;
 }

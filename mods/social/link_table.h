@@ -15,9 +15,6 @@ struct LinkTable {
   std::size_t longest_name = 0;
 };
 
-// Folds A-Z to a-z; every other byte, 0x80 and above included, stays as it is.
-void FoldToLowerCase(std::string& text);
-
 // Adds the binding of one settings line, "name=link" with whitespace anywhere: the name ends
 // at the first "=", the link is everything after it. A later binding of the same name replaces
 // an earlier one; a line without "=" adds nothing. `line` is used up.

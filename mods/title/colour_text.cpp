@@ -10,10 +10,8 @@ constexpr std::uint32_t kSaturated = 0xFFFFFFFF;
 
 // The digit's value, or -1 for a character that is no hexadecimal digit.
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  const int digit = modframe::DigitValue(c);
+  return digit < 16 ? digit : -1;
 }
 
 }  // namespace

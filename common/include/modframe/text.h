@@ -12,6 +12,21 @@ inline bool IsCWhitespace(unsigned char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// The C library's tolower in the default locale: only A to Z change, every other byte stays.
+inline void LowerAsciiLetters(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+// The value of `c` as a digit as strtoul reads it (0-9, then a-z or A-Z for 10 to 35), or -1.
+inline int DigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return -1;
+}
+
 // Removes every whitespace character wherever it stands, keeping the order of the others.
 // Linear in the length of the text.
 void RemoveWhitespace(std::string& text);
