@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string format(reinterpret_cast<const char*>(data) + kTimeBytes, size - kTimeBytes);
   clock_mod::MakeFormatSafe(format);
   fuzz::CheckSafeFormat(format);
-  for (std::size_t buffer = 1; buffer <= 24; ++buffer) fuzz::CheckRendering(format, time, buffer);
-  fuzz::CheckRendering(format, time, 128);
+  const std::string adapted = fuzz::AdaptedFormat(format);
+  for (std::size_t buffer = 1; buffer <= 24; ++buffer) fuzz::CheckRendering(adapted, time, buffer);
+  fuzz::CheckRendering(adapted, time, 128);
   return 0;
 }

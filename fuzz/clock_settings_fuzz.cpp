@@ -1,6 +1,6 @@
 // mod_clock's settings: the first line of any file, read through the file path the mod reads
-// (modframe::ReadFirstLine, then MakeFormatSafe, as the mod's settings step does), rendered
-// into the label's 128-byte text.
+// (modframe::ReadFirstLine, then MakeFormatSafe and AdaptFormatToRuntime, as the mod's settings
+// step does), rendered into the label's 128-byte text.
 #include <string>
 
 #include "clock_check.h"
@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   time.tm_sec = 9;
   time.tm_wday = 2;
   time.tm_yday = 355;
-  fuzz::CheckRendering(line, time, 128);
+  fuzz::CheckRendering(fuzz::AdaptedFormat(line), time, 128);
   return 0;
 }

@@ -36,6 +36,7 @@ void ReadClockSettings(const char* path) {
   std::string line;
   if (!modframe::ReadFirstLine(path, line)) return;
   clock_mod::MakeFormatSafe(line);
+  clock_mod::AdaptFormatToRuntime(line);
   g_clockFormat.swap(line);
 }
 

@@ -6,12 +6,37 @@ namespace clock_mod {
 
 namespace {
 
-// The conversions of the C standard's strftime that every C runtime defines.
-constexpr char kDefinedConversions[] = "aAbBcdHIjmMpSUwWxXyYZ%";
+// The conversions of msvcrt.dll's strftime: C89's and C99's "%z". Each also takes the "#" flag.
+constexpr char kRuntimeConversions[] = "aAbBcdHIjmMpSUwWxXyYzZ%";
 
-bool IsDefinedConversion(char c) {
-  return c != '\0' && std::strchr(kDefinedConversions, c) != nullptr;
+bool IsRuntimeConversion(char c) {
+  return c != '\0' && std::strchr(kRuntimeConversions, c) != nullptr;
 }
+
+#ifndef _WIN32
+// Numbers that msvcrt writes without leading zeros under "#"; glibc's "-" flag does the same.
+constexpr char kUnpaddedNumbers[] = "dHIjmMSUWy";
+
+// Appends glibc's form of msvcrt's "%<conversion>" (with "#" when `alternate`).
+void AppendGlibcForm(std::string& out, char conversion, bool alternate) {
+  switch (conversion) {
+    case 'c':
+      out += alternate ? "%A, %B %d, %Y %H:%M:%S" : "%m/%d/%y %H:%M:%S";
+      return;
+    case 'x':
+      out += alternate ? "%A, %B %d, %Y" : "%x";
+      return;
+    case 'z':
+      out += "%Z";  // msvcrt writes the zone's name, not its offset
+      return;
+    default:
+      break;
+  }
+  out += '%';
+  if (alternate && std::strchr(kUnpaddedNumbers, conversion) != nullptr) out += '-';
+  out += conversion;  // any other "#" has no effect in msvcrt; glibc's would change the case
+}
+#endif
 
 }  // namespace
 
@@ -24,15 +49,41 @@ void MakeFormatSafe(std::string& format) {
       safe += format[i];
       continue;
     }
-    if (i + 1 < length && IsDefinedConversion(format[i + 1])) {
-      safe += '%';
-      safe += format[++i];
+    const bool alternate = i + 1 < length && format[i + 1] == '#';
+    const std::size_t conversion = alternate ? i + 2 : i + 1;
+    if (conversion < length && IsRuntimeConversion(format[conversion])) {
+      safe.append(format, i, conversion - i + 1);
+      i = conversion;
       continue;
     }
-    safe += "%%";  // shown literally; the character after it is copied as plain text
+    safe += "%%";  // shown literally; the characters after it are copied as plain text
   }
   format.swap(safe);
 }
+
+#ifdef _WIN32
+
+void AdaptFormatToRuntime(std::string&) {}
+
+#else
+
+void AdaptFormatToRuntime(std::string& format) {
+  std::string adapted;
+  adapted.reserve(format.size() + 16);
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%' || i + 1 == format.size()) {
+      adapted += format[i];
+      continue;
+    }
+    const bool alternate = format[i + 1] == '#' && i + 2 < format.size();
+    const std::size_t conversion = alternate ? i + 2 : i + 1;
+    AppendGlibcForm(adapted, format[conversion], alternate);
+    i = conversion;
+  }
+  format.swap(adapted);
+}
+
+#endif
 
 void RenderClockText(char* text, std::size_t size, const char* format, const std::tm& time) {
   if (std::strftime(text, size, format, &time) == 0) text[0] = '\0';

@@ -26,6 +26,14 @@ std::string TwoDigitYearNow() {
   return text;
 }
 
+// The zone's name as the C runtime writes it for the fixed time zone of the tests.
+std::string ZoneName() {
+  const std::time_t noon = 43200;
+  char text[32];
+  std::strftime(text, sizeof text, "%Z", std::localtime(&noon));
+  return text;
+}
+
 class ClockTest : public modtest::HostTest {
  protected:
   void SetUp() override {
@@ -197,10 +205,23 @@ TEST_F(ClockTest, EmptyFileGivesAnEmptyLabelAtEveryRefresh) {
 }
 
 TEST_F(ClockTest, ConversionsTheRuntimeRejectsAreShownLiterally) {
-  StartClock("%Q %H %Ec %5M %");
+  StartClock("%Q %H %Ec %5M %e %T %#Q %");
   Capture("[02-23 14:05:33:123]", 0);
   FindLabel();
-  EXPECT_EQ(Refresh(1000), "%Q 14 %Ec %5M %");
+  EXPECT_EQ(Refresh(1000), "%Q 14 %Ec %5M %e %T %#Q %");
+}
+
+// msvcrt's "#" flag and "%z", as the product's runtime writes them, on both targets.
+TEST_F(ClockTest, AlternateFormsAndTheZoneAreFormatted) {
+  StartClock("%#d.%#m. %#H:%#M:%S %#j|%#x|%z\n");
+  Capture("[02-03 04:05:33:123]", 0);
+  FindLabel();
+  const std::string shown = Refresh(1000);
+  const std::string::size_type bar = shown.find('|');
+  EXPECT_EQ(shown.substr(0, bar), "3.2. 4:5:34 34");
+  const std::string::size_type comma = shown.find(", February 03, ");
+  ASSERT_NE(comma, std::string::npos) << shown;  // the long date form, e.g. Tuesday, ...
+  EXPECT_EQ(shown.substr(shown.rfind('|') + 1), ZoneName()) << shown;
 }
 
 TEST_F(ClockTest, TextLongerThan127CharactersIsEmpty) {
