@@ -56,6 +56,8 @@ void FormatCooldownText(float remaining, char (&text)[kCooldownTextSize]) {
     modframe::FormatBounded(text, sizeof text, "%02u:%02u", hours, total_minutes - 60 * hours);
     return;
   }
+  // Seconds are shown only below an hour. Above 125,829,176 s, where they never are, the
+  // rounded total minutes can exceed the time and the difference would have no whole part.
   const std::uint32_t seconds =
       WholePart(Single(remaining - static_cast<float>(60 * total_minutes)));
   if (total_minutes != 0) {

@@ -75,9 +75,12 @@ TEST_F(CooldownTest, WritesTheTimeLeftOverASkillWindowCell) {
       {0.0f, 0.0f, "0.0"},
       {5.0f, 12.0f, "0.0"},  // the second time past the first
       {360000.0f, 0.0f, "100:00"},
-      {1000.25f, 1000.0f, "0.2"},      // the difference of the two floats
-      {kInfinity, 0.0f, "100000:00"},  // saturates instead of overflowing the whole numbers
-      {1e30f, 0.0f, "100000:00"},
+      {1000.25f, 1000.0f, "0.2"},  // the difference of the two floats
+      {450000000.0f, 0.0f, "125000:00"},
+      {471862720.0f, 0.0f, "131072:58"},
+      {471862784.0f, 0.0f, "131072:59"},  // from here on the longest shown time
+      {kInfinity, 0.0f, "131072:59"},     // instead of overflowing the whole numbers
+      {1e30f, 0.0f, "131072:59"},
       {kInfinity, kInfinity, "0.0"},  // not a number
       {kNaN, 0.0f, "0.0"},
       {0.0f, kInfinity, "0.0"},

@@ -1,9 +1,11 @@
-// FormatCooldownText on its own: the saturation of huge times, the one-decimal rounding, and
-// the fields after the first staying within 00..59 near every minute and hour boundary.
+// FormatCooldownText on its own: long times up to the longest shown time and beyond it, the
+// one-decimal rounding, and the fields after the first staying within 00..59 near every minute
+// and hour boundary and through every long time.
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -22,21 +24,51 @@ std::string Format(float remaining) {
   return text;
 }
 
-TEST(FormatCooldownText, HugeTimesSaturateAtOneHundredThousandHours) {
-  const float huge[] = {
-      std::numeric_limits<float>::infinity(),
-      FLT_MAX,
-      1e30f,
-      1.6e13f,  // hours beyond 32 bits
-      2.6e11f,  // total minutes beyond 32 bits
-      4.8e8f,   // single-precision hours and minutes no longer agree
-      cooldown_mod::kLongestShownTime,
+// Whole part of a single-precision quotient, rounded to single precision first as the steps
+// are, also where the x87 unit would keep more bits.
+std::uint32_t WholeQuotient(float dividend, float divisor) {
+  volatile float quotient = dividend / divisor;
+  return static_cast<std::uint32_t>(quotient);
+}
+
+// Beyond 100000 hours the single-precision steps still define the text, up to the longest
+// shown time; from the next float on, every time shows as the longest.
+TEST(FormatCooldownText, LongTimesFollowTheStepsUpToTheLongestShownTime) {
+  const float longest = cooldown_mod::kLongestShownTime;
+  const float beyond = std::nextafter(longest, std::numeric_limits<float>::infinity());
+  struct Case {
+    float remaining;
+    const char* text;
   };
-  for (float remaining : huge) {
-    SCOPED_TRACE(remaining);
-    EXPECT_EQ(Format(remaining), "100000:00");
+  const Case cases[] = {
+      {359999968.0f, "99999:59"},
+      {360000000.0f, "100000:00"},
+      {360003616.0f, "100001:00"},
+      {4e8f, "111111:06"},
+      {4.5e8f, "125000:00"},
+      {471862720.0f, "131072:58"},
+      {longest, "131072:59"},  // 471,862,752
+      {beyond, "131072:59"},   // 471,862,784: the first time the steps give no minutes for
+      {std::nextafter(beyond, FLT_MAX), "131072:59"},
+      {4.8e8f, "131072:59"},
+      {2.6e11f, "131072:59"},  // total minutes beyond 32 bits
+      {1.6e13f, "131072:59"},  // hours beyond 32 bits
+      {1e30f, "131072:59"},
+      {FLT_MAX, "131072:59"},
+      {std::numeric_limits<float>::infinity(), "131072:59"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.remaining);
+    EXPECT_EQ(Format(c.remaining), c.text);
   }
-  EXPECT_EQ(Format(std::nextafter(cooldown_mod::kLongestShownTime, 0.0f)), "99999:59");
+
+  // Why the longest is there: at the next float the hours round up and the total minutes do
+  // not, so the minutes after the hours would be -1.
+  EXPECT_EQ(longest, 471862752.0f);
+  EXPECT_EQ(WholeQuotient(longest, 3600.0f), 131072u);
+  EXPECT_EQ(WholeQuotient(longest, 60.0f), 60u * 131072u + 59u);
+  EXPECT_EQ(WholeQuotient(beyond, 3600.0f), 131073u);
+  EXPECT_EQ(WholeQuotient(beyond, 60.0f), 60u * 131073u - 1u);
 }
 
 TEST(FormatCooldownText, NoTimeLeftReadsZero) {
@@ -125,12 +157,27 @@ TEST(FormatCooldownText, FieldsStayInRangeAroundEveryMinuteOfTheFirstHundredHour
   }
 }
 
-TEST(FormatCooldownText, MinutesStayInRangeAroundHoursUpToSaturation) {
-  for (int hour = 100; hour < 99000 && !HasFailure(); hour += 13) {
+TEST(FormatCooldownText, MinutesStayInRangeAroundHoursUpToTheLongestShownTime) {
+  for (int hour = 100; hour < 130000 && !HasFailure(); hour += 13) {
     CheckAround(static_cast<float>(hour) * 3600.0f);
   }
-  for (int hour = 99000; hour < 100000 && !HasFailure(); ++hour) {
+  for (int hour = 130000; hour <= 131073 && !HasFailure(); ++hour) {
     CheckAround(static_cast<float>(hour) * 3600.0f);
+  }
+  CheckAround(cooldown_mod::kLongestShownTime);
+}
+
+// Every float from 100000 hours to past the longest shown time, ascending: minutes always
+// within 00..59 and the shown time never falling.
+TEST(FormatCooldownText, EveryTimeBeyondOneHundredThousandHoursHasMinutesWithinTheHour) {
+  const float end = std::nextafter(cooldown_mod::kLongestShownTime, FLT_MAX) * 1.001f;
+  double previous = 0.0;
+  for (float remaining = 360000000.0f; remaining < end && !HasFailure();
+       remaining = std::nextafter(remaining, FLT_MAX)) {
+    const std::string text = Format(remaining);
+    const double shown = ShownSeconds(text, true);
+    ASSERT_GE(shown, previous) << "at " << remaining << ": " << text;
+    previous = shown;
   }
 }
 
