@@ -9,6 +9,14 @@
 
 namespace hostsim::sim {
 
+// A routine whose result is 8 bits leaves it in AL; compiled code leaves whatever it last held
+// in the rest of EAX. These routines return ByteResult, so that a caller or a replacement that
+// reads the whole register instead of AL meets non-zero bits above the byte.
+inline constexpr std::uint32_t kAboveByteGarbage = 0x9E377900;
+inline std::uint32_t ByteResult(std::uint8_t value) {
+  return kAboveByteGarbage | value;
+}
+
 // Shared.
 void SIM_THISCALL DrawNameplate(void* nameplate, const float* position);
 void* SIM_CDECL FindItemRecord(std::uint32_t item_id);
@@ -23,7 +31,7 @@ int SIM_THISCALL FillRectangle(void* overlay, std::int32_t left, std::int32_t to
 
 // Clock.
 void SIM_CDECL ServerTimeUpdate(std::uint32_t argument);
-std::uint8_t SIM_THISCALL LabelLookup(void* object);
+std::uint32_t SIM_THISCALL LabelLookup(void* object);  // 8-bit result
 void SIM_THISCALL ClockUpdate(void* object, std::uint32_t t);
 void* SIM_THISCALL FindForm(void* manager, const char* name);
 void* SIM_THISCALL FindFormElement(void* form, const char* name);
@@ -32,7 +40,8 @@ int SIM_THISCALL SetLabelCaption(void* element, const char* caption);
 // Enemy.
 int SIM_CDECL EnterMap(void* map_info);
 void SIM_THISCALL RenderFrame(void* object);
-std::uint8_t SIM_THISCALL IsHostile(void* object, std::uint32_t value, void* first, void* second);
+std::uint32_t SIM_THISCALL IsHostile(void* object, std::uint32_t value, void* first,
+                                     void* second);  // 8-bit result
 int SIM_THISCALL SetCharacterCircle(void* character, std::int32_t circle);
 void SIM_THISCALL InitPicture(void* picture, std::uint32_t a, std::uint32_t b);
 void SIM_THISCALL LoadPicture(void* picture, const char* path, std::uint32_t a, std::uint32_t b,
@@ -43,7 +52,7 @@ void SIM_CDECL ServerMessageHandler(void* message, std::uint32_t a, std::uint32_
 std::uint32_t SIM_THISCALL ReadMessageInt32(void* message);
 std::uint32_t SIM_CDECL RemoveCharacter(std::int32_t id, std::uint32_t v);
 void* SIM_THISCALL FindCharacterById(void* lookup, std::int32_t id);
-std::uint8_t SIM_THISCALL QueryCharacterFlag(void* character);
+std::uint32_t SIM_THISCALL QueryCharacterFlag(void* character);  // 8-bit result
 void SIM_THISCALL ProjectToScreen(void* view, float x, float y, float z, std::int32_t* sx,
                                   std::int32_t* sy);
 

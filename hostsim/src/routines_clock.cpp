@@ -21,10 +21,10 @@ void SIM_CDECL ServerTimeUpdate(std::uint32_t argument) {
   Record({Routine::kServerTimeUpdate, 0, {argument}, current, {}});
 }
 
-std::uint8_t SIM_THISCALL LabelLookup(void* object) {
+std::uint32_t SIM_THISCALL LabelLookup(void* object) {
   const std::uint8_t result = State().label_lookup_result;
   Record({Routine::kLabelLookup, Word(object), {}, {}, {result}});
-  return result;
+  return ByteResult(result);
 }
 
 void SIM_THISCALL ClockUpdate(void* object, std::uint32_t t) {

@@ -22,10 +22,10 @@ void SIM_THISCALL RenderFrame(void* object) {
   if (FrameSink* sink = CurrentFrameSink()) sink->Interface(InterfaceDrawing());
 }
 
-std::uint8_t SIM_THISCALL IsHostile(void* object, std::uint32_t value, void* first, void* second) {
+std::uint32_t SIM_THISCALL IsHostile(void* object, std::uint32_t value, void* first, void* second) {
   const std::uint8_t answer = State().hostile_answer;
   Record({Routine::kIsHostile, Word(object), {value, Word(first), Word(second)}, {}, {answer}});
-  return answer;
+  return ByteResult(answer);
 }
 
 int SIM_THISCALL SetCharacterCircle(void* character, std::int32_t circle) {

@@ -59,10 +59,10 @@ void* SIM_THISCALL FindCharacterById(void* lookup, std::int32_t id) {
   return record;
 }
 
-std::uint8_t SIM_THISCALL QueryCharacterFlag(void* character) {
+std::uint32_t SIM_THISCALL QueryCharacterFlag(void* character) {
   const std::uint8_t flag = Get<std::uint8_t>(character, off::character::kQueryFlag);
   Record({Routine::kQueryCharacterFlag, Word(character), {}, {}, {flag}});
-  return flag;
+  return ByteResult(flag);
 }
 
 void SIM_THISCALL ProjectToScreen(void* view, float x, float y, float z, std::int32_t* sx,
