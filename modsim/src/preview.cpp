@@ -42,6 +42,13 @@ std::string OutsideNote(const PicturePlace& place, int width, int height) {
 
 PreviewResult RenderPreview(const PreviewOptions& options) {
   PreviewResult result;
+  std::error_code ignored;
+  const fs::path png(options.png_file);
+  const fs::path png_folder = png.has_parent_path() ? png.parent_path() : fs::path(".");
+  if (!png.has_filename() || !fs::is_directory(png_folder, ignored)) {
+    result.error = "cannot write the picture '" + options.png_file + "'";
+    return result;
+  }
   std::string text;
   if (!ReadText(options.scene_file, &text)) {
     result.error = "cannot read the preview scene '" + options.scene_file + "'";
@@ -59,7 +66,7 @@ PreviewResult RenderPreview(const PreviewOptions& options) {
   run.font_file = options.font_file;
   run.settings_dir = options.settings_dir;
   run.map_name = options.map_name;
-  run.out_dir = fs::path(options.png_file).parent_path().string();
+  run.out_dir = png_folder.string();
   std::ostringstream log;
   std::unique_ptr<Renderer> renderer;
   const RunResult ran = RunScenario(scene, run, log, &renderer);
@@ -69,7 +76,7 @@ PreviewResult RenderPreview(const PreviewOptions& options) {
     return result;
   }
   const Canvas& canvas = renderer->canvas();
-  if (options.png_file.empty() || !canvas.WritePng(options.png_file)) {
+  if (!canvas.WritePng(options.png_file)) {
     result.error = "cannot write the picture '" + options.png_file + "'";
     return result;
   }
