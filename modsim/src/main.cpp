@@ -2,6 +2,7 @@
 // event log and renders frames to PNG.
 //
 //   modsim SCENARIO [--log FILE] [--out DIR] [--game DIR] [--mods DIR] [--font FILE]
+//                   [--settings DIR] [--map NAME]
 //
 // Exit status: 0 when the whole scenario ran, 1 when a line is bad or failed (the message names
 // the file and the line), 2 for a wrong command line.
@@ -18,12 +19,16 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: modsim SCENARIO [--log FILE] [--out DIR] [--game DIR] [--mods DIR] [--font FILE]\n"
+    "                       [--settings DIR] [--map NAME]\n"
     "  --log FILE  write the event log to FILE instead of standard output\n"
     "  --out DIR   folder the scenario's png lines write to (default: current folder)\n"
     "  --game DIR  game folder the host loads pictures from (texture\\...)\n"
     "              (default: the build's package folder, ../package from modsim)\n"
     "  --mods DIR  folder of the built mods (default: next to modsim)\n"
-    "  --font FILE TrueType font (default: modsim-font.ttf next to modsim)\n";
+    "  --font FILE TrueType font (default: modsim-font.ttf next to modsim)\n"
+    "  --settings DIR  start the mods on this settings folder as it is (only read; the\n"
+    "              scenario may then have no settings lines)\n"
+    "  --map NAME  the map enter-given-map enters (default: the name on that line)\n";
 
 bool ReadFile(const std::string& path, std::string* text) {
   std::ifstream in(path, std::ios::binary);
@@ -48,6 +53,8 @@ int main(int argc, char** argv) {
     if (arg == "--game") target = &options.game_folder;
     if (arg == "--mods") target = &options.mods_dir;
     if (arg == "--font") target = &options.font_file;
+    if (arg == "--settings") target = &options.settings_dir;
+    if (arg == "--map") target = &options.map_name;
     if (target) {
       if (++i >= argc) {
         std::fprintf(stderr, "modsim: %s needs a value\n%s", arg.c_str(), kUsage);

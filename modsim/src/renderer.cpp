@@ -87,6 +87,7 @@ std::vector<std::string> Renderer::TakeNotes() {
 }
 
 void Renderer::BeginFrame() {
+  pictures_drawn_.clear();
   const int w = canvas_.width(), h = canvas_.height();
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -186,10 +187,12 @@ void Renderer::Picture(std::int32_t x, std::int32_t y, std::uint32_t value) {
   const auto found = pictures_.find(value);
   if (found == pictures_.end()) {
     // What the host shows for a picture it could not load: a marked empty square.
+    pictures_drawn_.push_back({x, y, kIconSize, kIconSize});
     canvas_.FillRect(x, y, x + kIconSize, y + kIconSize, 0xFFFF00FF);
     font_.Draw(canvas_, "?", x + 13, y + 10, kBlack);
     return;
   }
+  pictures_drawn_.push_back({x, y, found->second.width, found->second.height});
   canvas_.Blit(x, y, found->second.width, found->second.height, found->second.rgba);
 }
 

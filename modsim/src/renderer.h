@@ -15,6 +15,14 @@
 
 namespace modsim {
 
+// Where a picture was drawn, and its size; (0, 0) is the frame's top-left.
+struct PicturePlace {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 class Renderer : public hostsim::FrameSink {
  public:
   Renderer(int width, int height, Font font);
@@ -25,6 +33,8 @@ class Renderer : public hostsim::FrameSink {
   void BeginFrame();
   // Notes of the pictures LoadPicture asked for ("loaded 32x32 from ..." or why not), for the log.
   std::vector<std::string> TakeNotes();
+  // The pictures DrawPicture drew since the frame began, in drawing order.
+  const std::vector<PicturePlace>& pictures_drawn() const { return pictures_drawn_; }
 
   void Nameplate(const hostsim::NameplateDrawing& drawing) override;
   void Text(const std::string& text, std::int32_t x, std::int32_t y, std::uint32_t colour,
@@ -57,6 +67,7 @@ class Renderer : public hostsim::FrameSink {
   Font font_;
   std::map<std::uint32_t, Image> pictures_;
   std::vector<std::string> notes_;
+  std::vector<PicturePlace> pictures_drawn_;
 };
 
 }  // namespace modsim

@@ -99,16 +99,37 @@ RunResult Run::Execute(std::unique_ptr<Renderer>* rendered) {
     result_.error = {scenario_.file, 0, "cannot read the font '" + options_.font_file + "'"};
     return result_;
   }
+  std::error_code ignored;
+  // A given settings folder belongs to the player: it is only ever read.
+  const bool own_settings = options_.settings_dir.empty();
+  if (!own_settings) {
+    if (!fs::is_directory(options_.settings_dir, ignored)) {
+      result_.error = {scenario_.file, 0,
+                       "cannot read the settings folder '" + options_.settings_dir + "'"};
+      return result_;
+    }
+    for (const Statement& statement : scenario_.statements) {
+      if (statement.keyword == "settings") {
+        result_.error = {scenario_.file, statement.line,
+                         "'settings' lines cannot be used with a given settings folder"};
+        return result_;
+      }
+    }
+  }
   renderer_ = std::make_unique<Renderer>(kDefaultWidth, kDefaultHeight, std::move(font));
   static unsigned run_counter = 0;
-  const fs::path work = options_.work_dir.empty()
-                            ? fs::temp_directory_path() / ("modsim-" + std::to_string(getpid()) +
-                                                           "-" + std::to_string(++run_counter))
-                            : fs::path(options_.work_dir);
-  std::error_code ignored;
-  fs::remove_all(work, ignored);
-  fs::create_directories(work / "settings", ignored);
-  settings_dir_ = (work / "settings").string();
+  fs::path work;
+  if (own_settings) {
+    work = options_.work_dir.empty()
+               ? fs::temp_directory_path() /
+                     ("modsim-" + std::to_string(getpid()) + "-" + std::to_string(++run_counter))
+               : fs::path(options_.work_dir);
+    fs::remove_all(work, ignored);
+    fs::create_directories(work / "settings", ignored);
+    settings_dir_ = (work / "settings").string();
+  } else {
+    settings_dir_ = options_.settings_dir;
+  }
 
   hs::LayOut();
   hs::Reset();
@@ -137,7 +158,7 @@ RunResult Run::Execute(std::unique_ptr<Renderer>* rendered) {
   hs::SetProbeFailureHook(nullptr);
   probe_log = nullptr;
   hs::Reset();
-  fs::remove_all(work, ignored);
+  if (own_settings) fs::remove_all(work, ignored);
   result_.probe_failures = probe_failures;
   if (result_.ok && probe_failures) {
     result_.ok = false;

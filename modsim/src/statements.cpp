@@ -77,6 +77,7 @@ const std::vector<StatementRule>& StatementRules() {
        "cooldown NAME first=SECONDS second=SECONDS"},
       // Events.
       {"enter-map", {ValueKind::kText}, false, {}, "enter-map \"Map name\""},
+      {"enter-given-map", {ValueKind::kText}, false, {}, "enter-given-map \"Fallback map name\""},
       {"server-time", {ValueKind::kText}, false, {}, "server-time \"[MM-DD hh:mm:ss:n]\""},
       {"ticks", {ValueKind::kInt}, false, {}, "ticks MILLISECONDS"},
       {"label-lookup", {}, false, {}, "label-lookup"},

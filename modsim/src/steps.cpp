@@ -147,9 +147,11 @@ bool Run::Step(const Statement& s) {
     void* cooldown = hs::NewSkillCooldown(s.Float("first"), s.Float("second"));
     records_[s.words[0]] = cooldown;
     Name(cooldown, s.words[0]);
-  } else if (k == "enter-map") {
-    void* info = hs::NewMapInfo(s.words[0]);
-    Name(info, "map:" + s.words[0]);
+  } else if (k == "enter-map" || k == "enter-given-map") {
+    const std::string& map =
+        k == "enter-given-map" && !options_.map_name.empty() ? options_.map_name : s.words[0];
+    void* info = hs::NewMapInfo(map);
+    Name(info, "map:" + map);
     hs::game::EnterMap(info);
   } else if (k == "server-time") {
     hs::SetPendingServerTimeText(s.words[0]);
