@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace clock_mod {
 
@@ -12,6 +13,10 @@ namespace clock_mod {
 // process on such a conversion, so the label would otherwise take the game down; this way
 // both targets show the same text. Defined conversions are kept as they are.
 void MakeFormatSafe(std::string& format);
+
+// The conversions of `format` that MakeFormatSafe shows as written, each as its "%" and the
+// character after it ("%" alone at the end), in the order they stand.
+std::vector<std::string> ConversionsShownAsWritten(const std::string& format);
 
 // Formats `time` into `text` of `size` bytes. A text that does not fit gives the empty text.
 void RenderClockText(char* text, std::size_t size, const char* format, const std::tm& time);
