@@ -75,7 +75,10 @@ void AddTextModeFindings(const FileTrace& trace, const char* first_line_is, bool
 
 std::vector<std::string> SplitWords(const std::string& raw, const char* separators) {
   std::vector<std::string> words;
-  const auto blank = [](char c) { return modframe::IsCWhitespace(static_cast<unsigned char>(c)); };
+  // A lone carriage return has its own finding.
+  const auto blank = [](char c) {
+    return c != '\r' && modframe::IsCWhitespace(static_cast<unsigned char>(c));
+  };
   const auto separator = [separators](char c) {
     return c != '\0' && std::strchr(separators, c) != nullptr;
   };
