@@ -23,6 +23,33 @@ std::string Plural(std::size_t count, const char* word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
+// Words of `text` on lines of at most kWidth characters, the first after `lead`, the others
+// indented as far; a word longer than a line stands alone.
+constexpr std::size_t kWidth = 96;
+
+std::string Wrapped(const std::string& lead, const std::string& text) {
+  const std::string indent(lead.size(), ' ');
+  std::string out = lead;
+  std::size_t column = lead.size();
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find(' ', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(begin, end - begin);
+    if (column > indent.size() && column + 1 + word.size() > kWidth) {
+      out += "\n" + indent;
+      column = indent.size();
+    } else if (column > indent.size()) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    begin = end + 1;
+  }
+  return out + "\n";
+}
+
 void AppendFile(const FileReport& file, std::string& out) {
   // "vornik.mod.clock" is mod_clock to the player.
   const std::string prefix = "vornik.mod.";
@@ -45,8 +72,9 @@ void AppendFile(const FileReport& file, std::string& out) {
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
   for (const Finding& f : findings) {
-    out += f.level == Level::kWarning ? "  warning: " : "  note:    ";
-    out += (f.line != 0 ? "line " + std::to_string(f.line) + ": " : std::string()) + f.text + "\n";
+    out +=
+        Wrapped(f.level == Level::kWarning ? "  warning: " : "  note:    ",
+                (f.line != 0 ? "line " + std::to_string(f.line) + ": " : std::string()) + f.text);
   }
 }
 
