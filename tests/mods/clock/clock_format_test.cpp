@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "clock_format.h"
 
@@ -36,6 +37,28 @@ TEST(RenderClockText, TextThatDoesNotFitIsEmpty) {
   EXPECT_EQ(std::string(text), std::string(127, 'x'));
   clock_mod::RenderClockText(text, sizeof text, (std::string(126, 'x') + "%H").c_str(), time);
   EXPECT_STREQ(text, "");
+}
+
+}  // namespace
+
+namespace {
+
+struct ShownCase {
+  std::string format;
+  std::vector<std::string> shown;
+};
+
+class ConversionsShownAsWritten : public ::testing::TestWithParam<ShownCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ConversionsShownAsWritten,
+    ::testing::Values(ShownCase{"%H:%M:%S %d.%m.%y", {}}, ShownCase{"", {}}, ShownCase{"100%%", {}},
+                      ShownCase{"%%Q", {}}, ShownCase{"%H %", {"%"}},
+                      ShownCase{"%Q and %e", {"%Q", "%e"}}, ShownCase{"%Ec%5H", {"%E", "%5"}},
+                      ShownCase{"%%%Q", {"%Q"}}, ShownCase{std::string("%H\0%Q", 5), {}}));
+
+TEST_P(ConversionsShownAsWritten, NamesEachConversionTheClockDoesNotFormat) {
+  EXPECT_EQ(clock_mod::ConversionsShownAsWritten(GetParam().format), GetParam().shown);
 }
 
 }  // namespace
