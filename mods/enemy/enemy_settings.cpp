@@ -44,7 +44,8 @@ SetterTable BuildSetterTable() {
   return table;
 }
 
-// Applies one line of the file; with `reading`, also says what became of it. Every step is
+// Applies one line of the file; with `reading`, also says what became of it: before each
+// test that may end the line, `reading->use` is set to what that ending means. Every step is
 // one pass over the line, so a file of any shape is read in time linear in its size.
 void ApplyLine(const SetterTable& table, std::string& line, LineReading* reading) {
   modframe::RemoveWhitespace(line);
