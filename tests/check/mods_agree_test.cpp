@@ -71,24 +71,32 @@ class ModsAgreeTest : public modtest::HostTest {
     return hs::ElementCaption(label);
   }
 
-  // The colour the host draws an enemy's name with, and where the warning picture lands.
+  // The colour the host draws a name with, on the first map the tool lists ("Arena" when it
+  // lists none).
+  std::string DrawnColour(void* character) {
+    hs::game::DrawNameplate(hs::NewNameplate(character), 1.0f, 2.0f, 3.0f);
+    const auto draws = hs::EventsOf(Routine::kDrawNameplate);
+    return draws.empty() ? "(not drawn)" : Hex(draws.back().read.at(0));
+  }
+
+  // The colours the host draws an enemy's and a friend's name with, and where the warning
+  // picture lands.
   void ExpectEnemyAgrees(const std::string& dir, std::map<std::string, std::string> values) {
     StartMod("enemy", dir);
     hs::SetPlayerCharacter(hs::NewCharacter(Player(1, 11)));
     const std::string maps = values["maps"];
-    if (maps == "(none)") return;  // the mod is active nowhere: nothing to draw
-    hs::game::EnterMap(hs::NewMapInfo(maps.substr(0, maps.find(','))));
-    void* enemy = hs::NewCharacter(Player(2, 22));
-    hs::game::DrawNameplate(hs::NewNameplate(enemy), 1.0f, 2.0f, 3.0f);
-    const auto draws = hs::EventsOf(Routine::kDrawNameplate);
-    ASSERT_FALSE(draws.empty());
-    const std::string drawn = Hex(draws.back().read.at(0));
-    EXPECT_EQ(drawn, values["colored_name"] == "true" ? values["enemy_color"] : "FFFFFFFF");
+    const bool active = maps != "(none)";
+    hs::game::EnterMap(hs::NewMapInfo(active ? maps.substr(0, maps.find(',')) : "Arena"));
+    const bool coloured = active && values["colored_name"] == "true";
+    EXPECT_EQ(DrawnColour(hs::NewCharacter(Player(3, 11))),
+              coloured ? values["friend_color"] : "FFFFFFFF");
+    EXPECT_EQ(DrawnColour(hs::NewCharacter(Player(2, 22))),
+              coloured ? values["enemy_color"] : "FFFFFFFF");
 
     hs::ClearEvents();
     hs::game::RenderFrame(reinterpret_cast<void*>(0x00ABC000));
     const auto pictures = hs::EventsOf(Routine::kDrawPicture);
-    if (values["warning_show"] != "true") {
+    if (!active || values["warning_show"] != "true") {
       EXPECT_TRUE(pictures.empty());
       return;
     }
