@@ -36,20 +36,40 @@ std::FILE* OpenShared(const char* path) {
 #endif
 }
 
+// The byte with which text mode ends a file.
+constexpr char kEndMark = 0x1A;
+
 }  // namespace
 
-SettingsFile::SettingsFile(const char* path) : file_(OpenShared(path)) {}
+SettingsFile::SettingsFile(const char* path, SettingsFileObserver* observer)
+    : file_(OpenShared(path)), observer_(observer) {
+  if (observer_ != nullptr) observer_->OnOpened(file_ != nullptr);
+}
 
 SettingsFile::~SettingsFile() {
   if (file_ != nullptr) std::fclose(file_);  // a failure to close changes nothing read
 }
 
 bool SettingsFile::Refill() {
-  if (file_ == nullptr || failed_) return false;
+  if (file_ == nullptr || failed_ || end_mark_) return false;
   begin_ = 0;
-  end_ = std::fread(buffer_, 1, sizeof buffer_, file_);
-  if (end_ == 0) failed_ = true;
+  read_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+  end_ = read_;
+  if (read_ == 0) failed_ = true;
+  const void* mark = std::memchr(buffer_, kEndMark, read_);
+  if (mark != nullptr) {
+    end_mark_ = true;
+    end_ = static_cast<std::size_t>(static_cast<const char*>(mark) - buffer_);
+  }
   return end_ != 0;
+}
+
+void SettingsFile::ReachEndMark(std::size_t line_number) {
+  if (observer_ == nullptr || !end_mark_ || end_mark_reported_) return;
+  end_mark_reported_ = true;
+  // Only an observer looks past the mark; the lines handed out never hold what it hides.
+  const bool bytes_follow = end_ + 1 < read_ || std::fgetc(file_) != EOF;
+  observer_->OnEndMark(line_number, bytes_follow);
 }
 
 bool SettingsFile::ReadLine(std::string& line) {
@@ -69,13 +89,20 @@ bool SettingsFile::ReadLine(std::string& line) {
     line.append(start, length);
     begin_ += length + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return true;
+    return HandOut(line);
   }
-  return read_any;
+  if (end_mark_) ReachEndMark(lines_ + 1);
+  return read_any && HandOut(line);
 }
 
-bool ReadFirstLine(const char* path, std::string& line) {
-  SettingsFile file(path);
+bool SettingsFile::HandOut(const std::string& line) {
+  ++lines_;
+  if (observer_ != nullptr) observer_->OnLine(lines_, line);
+  return true;
+}
+
+bool ReadFirstLine(const char* path, std::string& line, SettingsFileObserver* observer) {
+  SettingsFile file(path, observer);
   if (!file.is_open()) return false;
   file.ReadLine(line);
   return true;

@@ -8,22 +8,22 @@
 
 #include "calendar.h"
 #include "clock_format.h"
+#include "clock_settings.h"
 #include "host_clock.h"
 #include "modframe/frame.h"
-#include "modframe/settings_file.h"
 #include "modframe/winapi.h"
 
 namespace {
 
 constexpr std::uint32_t kRefreshInterval = 1000;  // ms of the host's time argument
 
-std::string g_clockFormat = "%H:%M:%S %d.%m.%y";
+std::string g_clockFormat = clock_mod::kDefaultFormat;
 void* g_clockLabel = nullptr;
 clock_mod::CalendarTime g_serverTime = 0;
 std::uint64_t g_tickBaseline = 0;
 std::uint32_t g_lastUpdateTime = 0;
 std::tm g_shownTime = {};
-char g_clockText[128] = {};
+char g_clockText[clock_mod::kClockTextSize] = {};
 
 clock_host::ServerTimeUpdateFn g_serverTimeUpdate =
     host::RoutineAt<clock_host::ServerTimeUpdateFn>(clock_host::kServerTimeUpdate);
@@ -33,11 +33,7 @@ clock_host::MinimapUpdateFn g_minimapUpdate =
     host::RoutineAt<clock_host::MinimapUpdateFn>(clock_host::kMinimapUpdate);
 
 void ReadClockSettings(const char* path) {
-  std::string line;
-  if (!modframe::ReadFirstLine(path, line)) return;
-  clock_mod::MakeFormatSafe(line);
-  clock_mod::AdaptFormatToRuntime(line);
-  g_clockFormat.swap(line);
+  clock_mod::ReadClockFormat(path, g_clockFormat);
 }
 
 void HOST_CDECL ServerTimeHook(std::uint32_t argument) {
@@ -99,10 +95,6 @@ const modframe::Hook kHooks[] = {
 }  // namespace
 
 const modframe::ModDefinition modframe::kThisMod = {
-    "vornik.mod.clock",
-    "1.0",
-    &ReadClockSettings,
-    modframe::SettingsPathRule::kMustFit,
-    kHooks,
-    sizeof kHooks / sizeof kHooks[0],
+    clock_mod::kModName,          "1.0",  &ReadClockSettings,
+    clock_mod::kSettingsPathRule, kHooks, sizeof kHooks / sizeof kHooks[0],
 };

@@ -85,6 +85,28 @@ void AdaptFormatToRuntime(std::string& format) {
 
 #endif
 
+std::vector<std::string> ConversionsShownAsWritten(const std::string& format) {
+  // Walks the format beside what MakeFormatSafe makes of it: a kept conversion stands there
+  // as written, one shown as written has its "%" doubled.
+  std::string safe = format;
+  MakeFormatSafe(safe);
+  std::vector<std::string> shown;
+  const std::size_t length = std::strlen(format.c_str());
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < length && j < safe.size(); ++i, ++j) {
+    if (format[i] != '%') continue;
+    const bool doubled = j + 1 < safe.size() && safe[j + 1] == '%';
+    const bool written_pair = i + 1 < length && format[i + 1] == '%';
+    if (doubled && !written_pair) {
+      shown.push_back(format.substr(i, i + 1 < length ? 2 : 1));
+    } else {
+      ++i;  // the character after a kept "%" stands in both
+    }
+    ++j;
+  }
+  return shown;
+}
+
 void RenderClockText(char* text, std::size_t size, const char* format, const std::tm& time) {
   if (std::strftime(text, size, format, &time) == 0) text[0] = '\0';
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <ctime>
 #include <string>
+#include <vector>
 
 namespace clock_mod {
 
@@ -22,6 +23,10 @@ void MakeFormatSafe(std::string& format);
 // is ignored ("%#a" is "%a"; glibc would change the case), "%#c"/"%#x" are the long date forms,
 // "%c" is msvcrt's "%m/%d/%y %H:%M:%S", and "%z" is the zone's name, like "%Z".
 void AdaptFormatToRuntime(std::string& format);
+
+// The conversions of `format` that MakeFormatSafe shows as written, each as its "%" and the
+// character after it ("%" alone at the end), in the order they stand.
+std::vector<std::string> ConversionsShownAsWritten(const std::string& format);
 
 // Formats `time` into `text` of `size` bytes. A text that does not fit gives the empty text.
 void RenderClockText(char* text, std::size_t size, const char* format, const std::tm& time);

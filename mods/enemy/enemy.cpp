@@ -129,10 +129,6 @@ const modframe::Hook kHooks[] = {
 }  // namespace
 
 const modframe::ModDefinition modframe::kThisMod = {
-    "vornik.mod.enemy",
-    "1.0",
-    &enemy::ReadEnemySettings,
-    modframe::SettingsPathRule::kMustFit,
-    kHooks,
-    sizeof kHooks / sizeof kHooks[0],
+    enemy::kModName,          "1.0",  &enemy::ReadEnemySettings,
+    enemy::kSettingsPathRule, kHooks, sizeof kHooks / sizeof kHooks[0],
 };

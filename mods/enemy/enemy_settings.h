@@ -5,7 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "modframe/frame.h"
+#include "modframe/settings_file.h"
+
 namespace enemy {
+
+inline constexpr char kModName[] = "vornik.mod.enemy";
+inline constexpr modframe::SettingsPathRule kSettingsPathRule =
+    modframe::SettingsPathRule::kMustFit;
 
 struct EnemySettings {
   EnemySettings() { maps.reserve(kReservedMaps); }
@@ -27,9 +34,55 @@ struct EnemySettings {
 // The module's one record; the hooks only read it.
 extern EnemySettings g_enemySettings;
 
+// How a setter reads its value.
+enum class ValueKind { kSwitch, kDecimal, kHex, kMapList };
+
+// One key of the settings file: its setter stores the value into its field of g_enemySettings
+// and tells whether the value read as written (a number that does not parse stores 0 and
+// gives false; a switch and a list always read).
+struct SettingKey {
+  const char* name;
+  ValueKind kind;
+  bool (*set)(const std::string& value);
+};
+
+// Every key, in the order the setter table is built from.
+extern const SettingKey kSettingKeys[9];
+
+// What the reader did with one line.
+enum class LineUse {
+  kBlank,       // nothing but whitespace
+  kComment,     // "//" first
+  kNoEquals,    // no "=" (after a cut comment)
+  kEmptyKey,    // "=" first
+  kEmptyValue,  // "=" last
+  kUnknownKey,  // the key is not in the table
+  kSet,         // the key's setter ran
+};
+
+struct LineReading {
+  std::size_t number = 0;
+  LineUse use = LineUse::kBlank;
+  std::string text;                     // the line without whitespace and without a cut comment
+  bool comment_cut = false;             // a "//" after the start cut the line
+  std::string key, value;               // where the line has a "="
+  const SettingKey* setting = nullptr;  // kSet: the key's entry
+  bool value_read = false;              // kSet: the value read as written
+};
+
+// Told about each line and how the file was read; the mod passes none.
+class EnemySettingsObserver : public modframe::SettingsFileObserver {
+ public:
+  virtual void OnReading(const LineReading& reading) = 0;
+
+ protected:
+  ~EnemySettingsObserver() = default;
+};
+
 // Overwrites g_enemySettings from the file's key=value lines. A missing file changes nothing;
 // keys the file does not name keep their values.
 void ReadEnemySettings(const char* path);
+void ReadEnemySettings(const char* path, EnemySettingsObserver* observer);
 
 // True for "1", "true" and "yes" in any case of the letters A to Z; false for everything else.
 bool ParseBool(std::string text);
@@ -38,5 +91,8 @@ bool ParseBool(std::string text);
 // optional sign (minus negates modulo 2^32), in base 16 an optional 0x or 0X, then digits.
 // Gives 0 when there is no digit, the value exceeds 32 bits, or anything follows the number.
 std::uint32_t ParseUnsigned(std::string text, int base);
+
+// The same reading, telling apart a value that did not parse: false with `value` 0.
+bool ReadUnsigned(const std::string& text, int base, std::uint32_t& value);
 
 }  // namespace enemy

@@ -5,7 +5,18 @@
 #include <cstddef>
 #include <string>
 
+#include "modframe/frame.h"
+#include "modframe/settings_file.h"
+
 namespace power_mod {
+
+inline constexpr char kModName[] = "vornik.mod.power";
+// The path is cut to fit its buffer and opened as it is.
+inline constexpr modframe::SettingsPathRule kSettingsPathRule =
+    modframe::SettingsPathRule::kCutTo259;
+
+// A label holds at most 31 characters and the NUL.
+inline constexpr std::size_t kLabelSize = 32;
 
 // What the user writes where the number is to stand, and what takes its place.
 inline constexpr char kPlaceholder[] = "{:power:}";
@@ -27,12 +38,16 @@ std::string LabelTemplateFromLine(const std::string& line);
 
 // The LabelTemplate from the first line of the settings file at `path`; "%d" when the file
 // cannot be opened. Only the first line is read.
-std::string ReadLabelTemplate(const char* path);
+std::string ReadLabelTemplate(const char* path, modframe::SettingsFileObserver* observer = nullptr);
 
 // The shortest front of `label_template` (whole "%%", "%d" and single-character pieces) that
 // prints at least `shown` characters for any value: what follows could only land beyond a
 // label of `shown` characters, so the label is the same without it, and a huge first line no
 // longer costs formatting time on every draw. Requires the LabelTemplate's invariant.
 std::string DropUnshownTail(const std::string& label_template, std::size_t shown);
+
+// What the mod keeps to draw with: the LabelTemplate of the file at `path` without the tail no
+// label of kLabelSize bytes can show.
+std::string ReadDrawnTemplate(const char* path, modframe::SettingsFileObserver* observer = nullptr);
 
 }  // namespace power_mod

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr std::size_t kTableRoom = 64;
-constexpr std::size_t kLabelSize = 32;  // 31 characters and the NUL
+using power_mod::kLabelSize;
 
 // How far the label rises above the projected point (screen y grows downwards).
 constexpr std::int32_t kBaseRaise = 24;
@@ -43,7 +43,7 @@ host::DrawNameplateFn g_drawNameplate =
     host::RoutineAt<host::DrawNameplateFn>(host::kDrawNameplate);
 
 void ReadPowerSettings(const char* path) {
-  g_labelTemplate = power_mod::DropUnshownTail(power_mod::ReadLabelTemplate(path), kLabelSize - 1);
+  g_labelTemplate = power_mod::ReadDrawnTemplate(path);
   if (g_powerTable.capacity() < kTableRoom) g_powerTable.reserve(kTableRoom);
 }
 
@@ -132,10 +132,6 @@ const modframe::Hook kHooks[] = {
 }  // namespace
 
 const modframe::ModDefinition modframe::kThisMod = {
-    "vornik.mod.power",
-    "1.1",
-    &ReadPowerSettings,
-    modframe::SettingsPathRule::kCutTo259,
-    kHooks,
-    sizeof kHooks / sizeof kHooks[0],
+    power_mod::kModName,          "1.1",  &ReadPowerSettings,
+    power_mod::kSettingsPathRule, kHooks, sizeof kHooks / sizeof kHooks[0],
 };

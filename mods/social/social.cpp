@@ -46,10 +46,6 @@ const modframe::Hook kHooks[] = {
 }  // namespace
 
 const modframe::ModDefinition modframe::kThisMod = {
-    "vornik.mod.social",
-    "1.0",
-    &ReadLinkTable,
-    modframe::SettingsPathRule::kMustFit,
-    kHooks,
-    sizeof kHooks / sizeof kHooks[0],
+    social_mod::kModName,          "1.0",  &ReadLinkTable,
+    social_mod::kSettingsPathRule, kHooks, sizeof kHooks / sizeof kHooks[0],
 };

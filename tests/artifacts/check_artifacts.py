@@ -5,6 +5,9 @@ linux: each mod_<name>.so exports exactly GetModInformation, Start and Stop, and
 undefined only C/C++ runtime symbols and the Windows calls the host process provides.
 windows: each mod_<name>.dll is PE32 for i386, exports exactly the three undecorated names,
 and imports only system DLLs.
+The programs named after "--" (vornik-check) ship in the package too: on windows each .exe is
+PE32 for i386 and imports only system DLLs, so it runs on a plain Windows machine; on linux
+each is an ELF32 i386 executable.
 """
 import re
 import subprocess
@@ -81,9 +84,34 @@ def check_dll(path, objdump):
     return errors, imports
 
 
+def check_program(platform, bindir, name):
+    if platform == "linux":
+        path = f"{bindir}/{name}"
+        header = run("readelf", "-h", path)
+        errors = [] if "ELF32" in header and "Intel 80386" in header else ["not an ELF32 i386 program"]
+        return path, errors, ""
+    path = f"{bindir}/{name}.exe"
+    out = run("i686-w64-mingw32-objdump", "-p", path)
+    errors = [] if re.search(r"file format pei-i386", out) else ["not PE32 i386"]
+    imports = {m.lower() for m in re.findall(r"DLL Name: (\S+)", out)}
+    for dll in sorted(imports - SYSTEM_DLLS):
+        errors.append(f"imports non-system DLL {dll}")
+    return path, errors, " imports " + ", ".join(sorted(imports))
+
+
 def main():
-    platform, bindir, *mods = sys.argv[1:]
+    platform, bindir, *names = sys.argv[1:]
+    mods, programs = names, []
+    if "--" in names:
+        split = names.index("--")
+        mods, programs = names[:split], names[split + 1:]
     failed = 0
+    for program in programs:
+        path, errors, detail = check_program(platform, bindir, program)
+        print(f"{'FAIL' if errors else 'ok'} {path}{detail}")
+        for e in errors:
+            print(f"  {e}")
+        failed += bool(errors)
     for mod in mods:
         if platform == "linux":
             path = f"{bindir}/{mod}.so"
@@ -98,7 +126,7 @@ def main():
         for e in errors:
             print(f"  {e}")
         failed += bool(errors)
-    print(f"artifacts: {len(mods) - failed} passed, {failed} failed")
+    print(f"artifacts: {len(mods) + len(programs) - failed} passed, {failed} failed")
     return 1 if failed else 0
 
 

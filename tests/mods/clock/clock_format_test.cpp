@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include <modtest/modtest.h>
 
@@ -111,6 +112,28 @@ TEST(RenderClockText, TextThatDoesNotFitIsEmpty) {
   EXPECT_EQ(Shown(std::string(92, 'x') + "%#c", time),
             std::string(92, 'x') + "Tuesday, February 03, 2026 04:05:06");
   EXPECT_EQ(Shown(std::string(93, 'x') + "%#c", time), "");
+}
+
+}  // namespace
+
+namespace {
+
+struct ShownCase {
+  std::string format;
+  std::vector<std::string> shown;
+};
+
+class ConversionsShownAsWritten : public ::testing::TestWithParam<ShownCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, ConversionsShownAsWritten,
+    ::testing::Values(ShownCase{"%H:%M:%S %d.%m.%y", {}}, ShownCase{"", {}}, ShownCase{"100%%", {}},
+                      ShownCase{"%%Q", {}}, ShownCase{"%H %", {"%"}},
+                      ShownCase{"%Q and %e", {"%Q", "%e"}}, ShownCase{"%Ec%5H", {"%E", "%5"}},
+                      ShownCase{"%%%Q", {"%Q"}}, ShownCase{std::string("%H\0%Q", 5), {}}));
+
+TEST_P(ConversionsShownAsWritten, NamesEachConversionTheClockDoesNotFormat) {
+  EXPECT_EQ(clock_mod::ConversionsShownAsWritten(GetParam().format), GetParam().shown);
 }
 
 }  // namespace

@@ -195,6 +195,13 @@ TEST_F(ClockTest, CrlfLineEndLeavesNoCarriageReturn) {
   EXPECT_EQ(Refresh(1000), "14:05");
 }
 
+TEST_F(ClockTest, CtrlZEndsTheFormat) {
+  StartClock("%H:%M\x1A:%S\n");
+  Capture("[02-23 14:05:33:123]", 0);
+  FindLabel();
+  EXPECT_EQ(Refresh(1000), "14:05");
+}
+
 TEST_F(ClockTest, EmptyFileGivesAnEmptyLabelAtEveryRefresh) {
   StartClock("");
   FindLabel();

@@ -110,6 +110,9 @@ TEST_F(EnemySettingsTest, SingleLines) {
       {"enemy_color=1ffff0000", [](EnemySettings& s) { s.enemy_color = 0; }},
       {"friend_color=FF00FFFF", [](EnemySettings& s) { s.friend_color = 0xFF00FFFF; }},
       {"friend_color=#FF00FFFF", [](EnemySettings& s) { s.friend_color = 0; }},
+      {"warning_x=12\x1A"
+       "34\nwarning_y=5",
+       [](EnemySettings& s) { s.warning_x = 12; }},
       {"maps = Map One, Map Two",
        [](EnemySettings& s) {
          s.maps = {"MapOne", "MapTwo"};

@@ -53,6 +53,8 @@ const SettingsCase kCases[] = {
     {"ByteOrderMarkIsKept", "\xEF\xBB\xBF{:power:}\n", 1500, "\xEF\xBB\xBF%d",
      "\xEF\xBB\xBF"
      "1500"},
+    {"CtrlZEndsTheFirstLine", "P {:power:}\x1A tail\n", 1500, "P %d", "P 1500"},
+    {"CtrlZEndsTheFile", "{:power:}\x1A", 1500, "%d", "1500"},
     {"PrintfConversionsAreText", "%s%n%x {:power:}\n", 7, "%%s%%n%%x %d", "%s%n%x 7"},
     {"MegabyteOfPercentSigns", kMegabyteOfSigns + "{:power:}\n", 1500,
      std::string(2 << 20, '%') + "%d", std::string(31, '%')},

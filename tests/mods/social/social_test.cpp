@@ -112,6 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
                   "justtext", std::nullopt},
         ClickCase{"LinesAfterSkippedOnesStillCount", "justtext\n\n \t \nok=https://ok.example/\n",
                   "ok", "https://ok.example/"},
+        ClickCase{"CtrlZEndsTheLink",
+                  "site=https://s.example/\x1A"
+                  "x\n",
+                  "site", "https://s.example/"},
+        ClickCase{"NothingAfterCtrlZIsRead",
+                  "a=https://a.example/\n\x1A\nlate=https://l.example/\n", "late", std::nullopt},
         ClickCase{"CrLfLineEnds", "one=https://1.example/\r\ntwo=https://2.example/\r\n", "two",
                   "https://2.example/"},
         ClickCase{"LastLineWithoutLineFeed", "first=https://1.example/\nlast=https://z.example/",

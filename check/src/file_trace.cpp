@@ -1,0 +1,113 @@
+#include "file_trace.h"
+
+#include <cstring>
+
+#include "modframe/text.h"
+#include "printable.h"
+
+namespace check {
+
+SettingsPath PathFor(const char* mod_name, modframe::SettingsPathRule rule,
+                     const std::string& folder) {
+  const modframe::ModDefinition mod = {mod_name, "", nullptr, rule, nullptr, 0};
+  char buffer[modframe::kSettingsPathSize];
+  SettingsPath path;
+  path.usable = modframe::FormatSettingsPath(mod, folder.c_str(), buffer);
+  path.length = std::strlen(folder.c_str()) + 1 + std::strlen(mod_name) + 4;
+  path.cut = path.length >= sizeof buffer;
+  path.path = path.usable ? std::string(buffer) : folder + "\\" + mod_name + ".cfg";
+  return path;
+}
+
+FileReport StartReport(const char* mod_name, const SettingsPath& path) {
+  FileReport report;
+  report.mod = mod_name;
+  report.file = std::string(mod_name) + ".cfg";
+  report.path = path.path;
+  const std::string length = std::to_string(path.length);
+  if (!path.usable) {
+    report.state = FileState::kPathTooLong;
+    report.Warn(0, "the settings path is " + length +
+                       " characters, more than the mod's 259: the mod does not read its file "
+                       "and keeps its built-in defaults; use a shorter settings folder");
+  } else if (path.cut) {
+    report.Warn(0, "the settings path is " + length +
+                       " characters, more than 259: the mod cuts it and opens " +
+                       Quoted(path.path) + " instead; use a shorter settings folder");
+  }
+  return report;
+}
+
+bool FinishOpen(const FileTrace& trace, FileReport& report) {
+  if (report.state == FileState::kPathTooLong) return false;
+  if (trace.opened) return true;
+  report.state = FileState::kMissing;
+  report.Warn(0,
+              "the file is missing (or is not a readable file): the mod keeps its built-in "
+              "defaults");
+  return false;
+}
+
+void AddTextModeFindings(const FileTrace& trace, const char* first_line_is, bool cr_is_blank,
+                         FileReport& report) {
+  if (!trace.lines.empty() && StartsWith(trace.lines[0], "\xEF\xBB\xBF")) {
+    report.Warn(1, std::string("a byte-order mark (bytes EF BB BF) is stuck to the start of the "
+                               "line: the mod reads it as part of ") +
+                       first_line_is + "; save the file without a byte-order mark");
+  }
+  for (std::size_t i = 0; i < trace.lines.size(); ++i) {
+    if (trace.lines[i].find('\r') == std::string::npos) continue;
+    report.Warn(i + 1, cr_is_blank
+                           ? "a carriage return without a line feed (a lone CR) does not end a "
+                             "line: the text on both sides of it is read as one line"
+                           : "a carriage return without a line feed (a lone CR) stays in the "
+                             "line and is shown");
+  }
+  if (trace.end_mark_line != 0) {
+    if (trace.bytes_after_end_mark) {
+      report.Warn(trace.end_mark_line,
+                  "a Ctrl-Z (byte 1A) ends the file early: nothing after it is read");
+    } else {
+      report.Note(trace.end_mark_line, "a Ctrl-Z (byte 1A) marks the end of the file");
+    }
+  }
+}
+
+std::vector<std::string> SplitWords(const std::string& raw, const char* separators) {
+  std::vector<std::string> words;
+  // A lone carriage return has its own finding.
+  const auto blank = [](char c) {
+    return c != '\r' && modframe::IsCWhitespace(static_cast<unsigned char>(c));
+  };
+  const auto separator = [separators](char c) {
+    return c != '\0' && std::strchr(separators, c) != nullptr;
+  };
+  for (std::size_t i = 1; i < raw.size(); ++i) {
+    if (!blank(raw[i]) || blank(raw[i - 1])) continue;
+    std::size_t after = i;
+    while (after < raw.size() && blank(raw[after])) ++after;
+    if (after == raw.size() || separator(raw[i - 1]) || separator(raw[after])) continue;
+    if (raw.compare(after, 2, "//") == 0) continue;
+    // The word: back to the previous separator, on to the next one.
+    std::size_t begin = i;
+    while (begin > 0 && !separator(raw[begin - 1])) --begin;
+    std::size_t end = after;
+    while (end < raw.size() && !separator(raw[end])) ++end;
+    std::string word = raw.substr(begin, end - begin);
+    while (!word.empty() && blank(word.front())) word.erase(0, 1);
+    while (!word.empty() && blank(word.back())) word.pop_back();
+    if (words.empty() || words.back() != word) words.push_back(word);
+  }
+  return words;
+}
+
+bool StartsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+std::string Lowered(std::string text) {
+  modframe::LowerAsciiLetters(text);
+  return text;
+}
+
+}  // namespace check

@@ -1,0 +1,58 @@
+// What vornik-check found in a settings folder: per settings file the values the mod will use,
+// where each came from, and the findings about its lines.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace check {
+
+enum class Level {
+  kNote,     // how a line is read, nothing to change
+  kWarning,  // very likely not what the player meant
+};
+
+struct Finding {
+  Level level;
+  std::size_t line;  // 0: the file as a whole
+  std::string text;  // plain ASCII
+};
+
+struct Setting {
+  std::string name;
+  std::string value;  // as the mod will use it, plain ASCII
+  std::size_t line;   // 0: the built-in default
+};
+
+enum class FileState { kRead, kMissing, kPathTooLong };
+
+struct FileReport {
+  std::string mod;   // "vornik.mod.clock"
+  std::string file;  // "vornik.mod.clock.cfg"
+  std::string path;  // the path the mod opens
+  FileState state = FileState::kRead;
+  std::vector<Setting> settings;
+  std::vector<Finding> findings;
+
+  void Note(std::size_t line, std::string text);
+  void Warn(std::size_t line, std::string text);
+  std::size_t Count(Level level) const;
+};
+
+struct Report {
+  std::string folder;
+  bool readable = true;
+  std::string error;  // why the folder cannot be read
+  std::vector<FileReport> files;
+
+  std::size_t Count(Level level) const;
+};
+
+// 0: nothing needs attention; 1: a warning; 2: the folder cannot be read.
+int ExitStatus(const Report& report);
+
+// Reads the folder's four settings files with the mods' own readers.
+Report CheckFolder(const std::string& folder);
+
+}  // namespace check

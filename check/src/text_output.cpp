@@ -1,0 +1,95 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "output.h"
+#include "printable.h"
+
+namespace check {
+
+namespace {
+
+std::string Origin(const FileReport& file, std::size_t line) {
+  if (line != 0) return file.file + ":" + std::to_string(line);
+  return "built-in default";
+}
+
+std::string Padded(std::string text, std::size_t width) {
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return text;
+}
+
+std::string Plural(std::size_t count, const char* word) {
+  return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+// Words of `text` on lines of at most kWidth characters, the first after `lead`, the others
+// indented as far; a word longer than a line stands alone.
+constexpr std::size_t kWidth = 96;
+
+std::string Wrapped(const std::string& lead, const std::string& text) {
+  const std::string indent(lead.size(), ' ');
+  std::string out = lead;
+  std::size_t column = lead.size();
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find(' ', begin);
+    if (end == std::string::npos) end = text.size();
+    const std::string word = text.substr(begin, end - begin);
+    if (column > indent.size() && column + 1 + word.size() > kWidth) {
+      out += "\n" + indent;
+      column = indent.size();
+    } else if (column > indent.size()) {
+      out += ' ';
+      ++column;
+    }
+    out += word;
+    column += word.size();
+    begin = end + 1;
+  }
+  return out + "\n";
+}
+
+void AppendFile(const FileReport& file, std::string& out) {
+  // "vornik.mod.clock" is mod_clock to the player.
+  const std::string prefix = "vornik.mod.";
+  const std::string mod = file.mod.compare(0, prefix.size(), prefix) == 0
+                              ? "mod_" + file.mod.substr(prefix.size())
+                              : file.mod;
+  out += "\n" + file.file + "  (" + mod + ")\n";
+  std::size_t name_width = 0, value_width = 0;
+  for (const Setting& s : file.settings) {
+    name_width = std::max(name_width, s.name.size());
+    value_width = std::max(value_width, s.value.size());
+  }
+  value_width = std::min<std::size_t>(value_width, 40);
+  if (file.settings.empty()) out += "  (no settings)\n";
+  for (const Setting& s : file.settings) {
+    out += "  " + Padded(s.name, name_width) + " = " + Padded(s.value, value_width) + "  " +
+           Origin(file, s.line) + "\n";
+  }
+  std::vector<Finding> findings = file.findings;
+  std::stable_sort(findings.begin(), findings.end(),
+                   [](const Finding& a, const Finding& b) { return a.line < b.line; });
+  for (const Finding& f : findings) {
+    out +=
+        Wrapped(f.level == Level::kWarning ? "  warning: " : "  note:    ",
+                (f.line != 0 ? "line " + std::to_string(f.line) + ": " : std::string()) + f.text);
+  }
+}
+
+}  // namespace
+
+std::string FormatText(const Report& report) {
+  std::string out = "vornik-check: settings folder " + Printable(report.folder) + "\n";
+  if (!report.readable) {
+    return out + "error: the folder cannot be read (" + Printable(report.error) + ")\n";
+  }
+  for (const FileReport& file : report.files) AppendFile(file, out);
+  const std::size_t warnings = report.Count(Level::kWarning);
+  out += "\n" + Plural(warnings, "warning") + ", " + Plural(report.Count(Level::kNote), "note") +
+         (warnings == 0 ? ": nothing needs attention.\n" : ": see the warnings above.\n");
+  return out;
+}
+
+}  // namespace check

@@ -1,0 +1,133 @@
+// vornik-check on small settings folders: the findings it must print, its exit status, its
+// output forms, and no false alarm on the package's own example settings.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <modtest/modtest.h>
+
+#include "checks.h"
+#include "command_line.h"
+#include "fixture_folder.h"
+#include "output.h"
+
+namespace {
+
+using namespace check_test;
+
+std::string Describe(const check::Report& report) {
+  return check::FormatText(report);
+}
+
+const check::FileReport& FileOf(const check::Report& report, const std::string& mod) {
+  for (const check::FileReport& file : report.files) {
+    if (file.mod == mod) return file;
+  }
+  throw std::runtime_error("no report for " + mod);
+}
+
+class FindingsTest : public testing::TestWithParam<Fixture> {};
+
+TEST_P(FindingsTest, PrintsEveryExpectedFindingAndNoOtherWarning) {
+  const Fixture& fixture = GetParam();
+  modtest::SettingsFolder folder;
+  WriteFixture(fixture, folder);
+  const check::Report report = check::CheckFolder(folder.dir());
+  SCOPED_TRACE(Describe(report));
+
+  std::size_t expected_warnings = 0;
+  for (const Expected& expected : fixture.findings) {
+    if (expected.level == kWarning) ++expected_warnings;
+    bool found = false;
+    for (const check::Finding& f : FileOf(report, expected.mod).findings) {
+      found = found || (f.level == expected.level && f.line == expected.line &&
+                        f.text.find(expected.text) != std::string::npos);
+    }
+    EXPECT_TRUE(found) << expected.mod << " line " << expected.line << ": " << expected.text;
+  }
+  EXPECT_EQ(report.Count(kWarning), expected_warnings);
+  EXPECT_EQ(check::ExitStatus(report), fixture.status);
+  for (char c : check::FormatText(report) + check::FormatJson(report)) {
+    const auto byte = static_cast<unsigned char>(c);
+    ASSERT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7F)) << "not plain ASCII: " << +byte;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FindingsTest, testing::ValuesIn(kFixtures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string ReadPackageFile(const std::string& mod) {
+  std::ifstream in(std::string(PACKAGE_SETTINGS_DIR) + "/" + mod + ".cfg", std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_TRUE(in.good() || in.eof()) << mod;
+  return bytes.str();
+}
+
+TEST(PackageSettings, GiveNoWarningAndExitStatusZero) {
+  modtest::SettingsFolder folder;
+  for (const char* mod : {kClock, kEnemy, kPower, kSocial}) folder.Write(mod, ReadPackageFile(mod));
+  const check::Report report = check::CheckFolder(folder.dir());
+  SCOPED_TRACE(Describe(report));
+  EXPECT_EQ(report.Count(kWarning), 0u);
+  EXPECT_EQ(check::ExitStatus(report), 0);
+  for (const check::FileReport& file : report.files) EXPECT_EQ(file.state, check::FileState::kRead);
+}
+
+TEST(Folder, ThatCannotBeReadGivesStatusTwo) {
+  modtest::SettingsFolder parent;
+  const check::Report report = check::CheckFolder(parent.dir() + "/no such folder");
+  EXPECT_FALSE(report.readable);
+  EXPECT_EQ(check::ExitStatus(report), 2);
+  EXPECT_NE(check::FormatText(report).find("cannot be read"), std::string::npos);
+  EXPECT_NE(check::FormatJson(report).find("\"status\":2"), std::string::npos);
+}
+
+TEST(Output, ShowsValuesWithTheirOriginInTextAndJson) {
+  modtest::SettingsFolder folder;
+  WriteFixture(Fixture{"", {{kEnemy, "maps=Arena\nwarning_x=7\n"}}, {}, 0}, folder);
+  const check::Report report = check::CheckFolder(folder.dir());
+  const std::string text = check::FormatText(report);
+  EXPECT_NE(text.find("warning_x      = 7         vornik.mod.enemy.cfg:2"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("warning_y      = 32        built-in default"), std::string::npos) << text;
+  const std::string json = check::FormatJson(report);
+  EXPECT_NE(json.find("{\"name\":\"warning_x\",\"value\":\"7\",\"line\":2,\"origin\":\"file\"}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(
+      json.find("{\"name\":\"warning_y\",\"value\":\"32\",\"line\":null,\"origin\":\"default\"}"),
+      std::string::npos)
+      << json;
+}
+
+TEST(CommandLine, Forms) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool json;
+    std::string preview, folder;
+    bool error;
+  } cases[] = {
+      {{}, false, "", "", false},
+      {{"C:\\games\\settings"}, false, "", "C:\\games\\settings", false},
+      {{"--json", "dir"}, true, "", "dir", false},
+      {{"--preview", "out.png"}, false, "out.png", "", false},
+      {{"--preview", "out.png", "dir"}, false, "out.png", "dir", false},
+      {{"--preview"}, false, "", "", true},
+      {{"a", "b"}, false, "", "a", true},
+      {{"--colour"}, false, "", "", true},
+  };
+  for (const auto& c : cases) {
+    const check::Options options = check::ParseCommandLine(c.arguments);
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    EXPECT_EQ(!options.error.empty(), c.error);
+    if (c.error) continue;
+    EXPECT_EQ(options.json, c.json);
+    EXPECT_EQ(options.preview_png, c.preview);
+    EXPECT_EQ(options.folder, c.folder);
+  }
+}
+
+}  // namespace
