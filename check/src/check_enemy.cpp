@@ -215,4 +215,14 @@ FileReport CheckEnemy(const std::string& folder) {
   return report;
 }
 
+std::string FirstListedMap(const std::string& folder) {
+  const SettingsPath path = PathFor(enemy::kModName, enemy::kSettingsPathRule, folder);
+  enemy::g_enemySettings = enemy::EnemySettings{};
+  if (path.usable) enemy::ReadEnemySettings(path.path.c_str());
+  for (const std::string& map : enemy::g_enemySettings.maps) {
+    if (!map.empty()) return map;
+  }
+  return std::string();
+}
+
 }  // namespace check

@@ -12,6 +12,9 @@ FileReport CheckEnemy(const std::string& folder);
 FileReport CheckPower(const std::string& folder);
 FileReport CheckSocial(const std::string& folder);
 
+// The first map name mod_enemy will be active on with this folder's file; empty when none.
+std::string FirstListedMap(const std::string& folder);
+
 // The clock text the mod shows for the format as it keeps it, at 14:05:36 on 23 February of
 // the current year.
 std::string ClockSampleText(const std::string& format);

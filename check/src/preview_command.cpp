@@ -2,13 +2,34 @@
 
 #include <cstdio>
 
+#include <loader/loader.h>
+#include <preview.h>
+
+#include "checks.h"
+#include "printable.h"
+
 namespace check {
 
 int RunPreview(const std::string& png, const std::string& folder) {
-  // The renderer comes from modsim (modsim::RenderPreview) once its scene is packaged.
-  std::fprintf(stderr, "vornik-check: --preview %s %s: the preview is not part of this build\n",
-               png.c_str(), folder.c_str());
-  return 2;
+  modsim::PreviewOptions options = modsim::PackagedPreviewOptions(loader::ExecutableDir());
+  options.settings_dir = folder;
+  options.png_file = png;
+  // mod_enemy acts only on the maps its file lists, so the scene plays on the first of them,
+  // as the mod itself reads the list. With none listed the picture shows the mod inactive.
+  options.map_name = FirstListedMap(folder);
+  const modsim::PreviewResult result = modsim::RenderPreview(options);
+  if (!result.ok) {
+    std::fprintf(stderr, "vornik-check: --preview: %s\n", result.error.c_str());
+    return 2;
+  }
+  if (options.map_name.empty()) {
+    std::printf("note: no map is listed in maps=: mod_enemy stays inactive in the picture\n");
+  } else {
+    std::printf("map: %s (the first one listed in maps=)\n", Printable(options.map_name).c_str());
+  }
+  for (const std::string& note : result.notes) std::printf("note: %s\n", note.c_str());
+  std::printf("wrote %s (%dx%d)\n", png.c_str(), result.width, result.height);
+  return 0;
 }
 
 }  // namespace check
