@@ -1,0 +1,405 @@
+// hookkit on real compiled code: every exported function of this machine's i386 ELF libraries
+// and of Wine's i386 DLLs (data made at build time by make_oracle.py from objdump's listing).
+// For each entry the decoder's boundaries over its first bytes agree with objdump's; a copy
+// of its first bytes at one fixed address is hooked and unhooked through the Detours API,
+// and what hookkit decides is checked against what objdump's listing allows: the bytes the
+// jump takes, the trampoline instruction by instruction, and the bytes after detach.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "block.h"
+#include "code_page.h"
+#include "decoder.h"
+#include "detours.h"
+#include "trampoline.h"
+#include "transaction.h"
+
+namespace {
+
+using hookkit_test::CodePage;
+
+// One instruction as objdump lists it.
+struct Listed {
+  unsigned length = 0;
+  char kind = '.';  // see make_oracle.py: . p r i j c b
+  long target = 0;  // relative branches: destination, as an offset from the entry
+  bool relative() const { return kind == 'j' || kind == 'c' || kind == 'b'; }
+  bool ends_path() const { return kind == 'r' || kind == 'i' || kind == 'j'; }
+};
+
+struct Entry {
+  std::string name;
+  std::uint32_t address = 0;
+  std::vector<std::uint8_t> bytes;
+  std::vector<Listed> listed;    // up to where objdump stopped
+  bool listing_complete = true;  // false: objdump found "(bad)" or the bytes ended
+};
+
+// What objdump's listing allows a hook to do with an entry's first bytes.
+enum class Verdict { kHook, kCodeAfterEnd, kBranchIntoUncopied, kTooFewBytes };
+
+const char* to_string(Verdict verdict) {
+  switch (verdict) {
+    case Verdict::kHook:
+      return "hooked";
+    case Verdict::kCodeAfterEnd:
+      return "code follows a ret or jmp within 5 bytes";
+    case Verdict::kBranchIntoUncopied:
+      return "a stolen branch lands in the taken bytes, not on a copied instruction";
+    case Verdict::kTooFewBytes:
+      return "objdump lists fewer than 5 bytes of code";
+  }
+  return "?";
+}
+
+struct Plan {
+  Verdict verdict = Verdict::kHook;
+  unsigned copied = 0;        // instructions the trampoline copies
+  unsigned copied_bytes = 0;  // their bytes
+  unsigned stolen = 0;        // bytes the jump takes (copied ones and filler after them)
+};
+
+// The steal that objdump's listing calls for: whole instructions up to byte 5; a ret or jmp
+// before that ends the copy, and only filler may follow it up to byte 5; no stolen branch may
+// land inside the taken bytes except on the start of a copied instruction.
+Plan plan_for(const Entry& entry) {
+  Plan plan;
+  unsigned offset = 0;
+  std::size_t i = 0;
+  bool ended = false;
+  for (; offset < hookkit::kPatchLength && !ended; ++i) {
+    if (i == entry.listed.size()) return Plan{Verdict::kTooFewBytes};
+    ended = entry.listed[i].ends_path();
+    offset += entry.listed[i].length;
+  }
+  plan.copied = static_cast<unsigned>(i);
+  plan.copied_bytes = offset;
+  for (; offset < hookkit::kPatchLength; ++i) {
+    if (i == entry.listed.size()) return Plan{Verdict::kTooFewBytes};
+    if (entry.listed[i].kind != 'p') return Plan{Verdict::kCodeAfterEnd};
+    offset += entry.listed[i].length;
+  }
+  plan.stolen = offset;
+  unsigned start = 0;
+  std::set<long> starts;
+  for (unsigned k = 0; k < plan.copied; ++k) {
+    starts.insert(start);
+    start += entry.listed[k].length;
+  }
+  for (unsigned k = 0; k < plan.copied; ++k) {
+    const Listed& insn = entry.listed[k];
+    if (insn.relative() && insn.target >= 0 && insn.target < static_cast<long>(plan.stolen) &&
+        starts.count(insn.target) == 0) {
+      plan.verdict = Verdict::kBranchIntoUncopied;
+    }
+  }
+  return plan;
+}
+
+std::vector<std::uint8_t> from_hex(const std::string& hex) {
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes.push_back(static_cast<std::uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+  }
+  return bytes;
+}
+
+void parse_listing(const std::string& text, Entry& entry) {
+  std::stringstream stream(text);
+  std::string item;
+  while (std::getline(stream, item, ',')) {
+    if (item == "bad") {
+      entry.listing_complete = false;
+      return;
+    }
+    char* rest = nullptr;
+    Listed insn;
+    insn.length = static_cast<unsigned>(std::strtoul(item.c_str(), &rest, 10));
+    insn.kind = *rest;
+    if (insn.relative()) insn.target = std::strtol(rest + 1, nullptr, 10);
+    entry.listed.push_back(insn);
+  }
+}
+
+struct Counts {
+  long functions = 0;
+  long instructions = 0;
+  long boundary_disagreements = 0;
+  long hooked = 0;
+  std::map<std::string, long> refused;  // by hookkit's reason
+  long wrong = 0;                       // a wrong steal, trampoline or restore
+  long avoidable = 0;                   // refused although objdump's listing allows the hook
+  long unsafe = 0;                      // hooked although the listing forbids it
+  long overlaps = 0;                    // the jump reaches into another exported entry
+};
+
+// The decoder against objdump over the listed instructions; "" or the first difference.
+std::string compare_boundaries(const Entry& entry, long& instructions) {
+  std::vector<std::uint8_t> padded = entry.bytes;
+  padded.resize(padded.size() + hookkit::kMaxInstructionLength, 0);
+  std::size_t offset = 0;
+  for (const Listed& insn : entry.listed) {
+    const auto decoded = hookkit::decode(padded.data() + offset);
+    ++instructions;
+    if (decoded.length != insn.length) {
+      char text[96];
+      std::snprintf(text, sizeof text, "at +%zu: decoder %u, objdump %u", offset, decoded.length,
+                    insn.length);
+      return text;
+    }
+    offset += insn.length;
+  }
+  return "";
+}
+
+std::uint32_t word_at(const std::uint8_t* bytes) {
+  std::uint32_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+// Checks the trampoline at `code` (running at `at`) for the entry placed at `placed`;
+// returns "" or what is wrong.
+std::string check_trampoline(const Entry& entry, const Plan& plan, const std::uint8_t* code,
+                             std::uintptr_t at, std::size_t code_length, std::uintptr_t placed) {
+  // Where each copy starts: plain instructions keep their length, relative branches take
+  // their rel32 forms.
+  std::vector<unsigned> source_offset, copy_offset;
+  unsigned source = 0, copy = 0;
+  for (unsigned k = 0; k < plan.copied; ++k) {
+    const Listed& insn = entry.listed[k];
+    source_offset.push_back(source);
+    copy_offset.push_back(copy);
+    const std::uint8_t* original = entry.bytes.data() + source;
+    while (*original == 0x2E || *original == 0x3E || *original == 0xF2) ++original;
+    const bool loop = insn.kind == 'b' && *original >= 0xE0 && *original <= 0xE3;
+    copy += insn.kind == 'j'   ? 5
+            : insn.kind == 'c' ? 10
+            : insn.kind == 'b' ? (loop ? 9 : 6)
+                               : insn.length;
+    source += insn.length;
+  }
+  auto relocated = [&](long target) -> std::uintptr_t {
+    for (unsigned k = 0; k < plan.copied; ++k) {
+      if (static_cast<long>(source_offset[k]) == target) return at + copy_offset[k];
+    }
+    return placed + static_cast<std::uintptr_t>(target);
+  };
+  auto jumps_to = [&](unsigned offset, std::uintptr_t destination) {
+    return offset + 5 <= code_length && code[offset] == 0xE9 &&
+           static_cast<std::uintptr_t>(at + offset + 5 + word_at(code + offset + 1)) == destination;
+  };
+  char text[128];
+  for (unsigned k = 0; k < plan.copied; ++k) {
+    const Listed& insn = entry.listed[k];
+    const unsigned c = copy_offset[k];
+    const std::uint8_t* original = entry.bytes.data() + source_offset[k];
+    std::size_t prefixes = 0;
+    while (original[prefixes] == 0x2E || original[prefixes] == 0x3E || original[prefixes] == 0xF2) {
+      ++prefixes;
+    }
+    const std::uint8_t opcode = original[prefixes];
+    bool good = true;
+    if (!insn.relative()) {
+      good = c + insn.length <= code_length && std::memcmp(code + c, original, insn.length) == 0;
+    } else if (insn.kind == 'j') {
+      good = jumps_to(c, relocated(insn.target));
+    } else if (insn.kind == 'c') {
+      good = code[c] == 0x68 && word_at(code + c + 1) == placed + source_offset[k] + insn.length &&
+             jumps_to(c + 5, relocated(insn.target));
+    } else if (opcode >= 0xE0 && opcode <= 0xE3) {
+      good = code[c] == opcode && code[c + 1] == 2 && code[c + 2] == 0xEB && code[c + 3] == 5 &&
+             jumps_to(c + 4, relocated(insn.target));
+    } else {
+      const unsigned condition = (opcode == 0x0F ? original[prefixes + 1] : opcode) & 0x0F;
+      good =
+          code[c] == 0x0F && code[c + 1] == (0x80 | condition) &&
+          static_cast<std::uintptr_t>(at + c + 6 + word_at(code + c + 2)) == relocated(insn.target);
+    }
+    if (!good) {
+      std::snprintf(text, sizeof text, "copy of instruction %u (+%u, kind %c) is wrong", k,
+                    source_offset[k], insn.kind);
+      return text;
+    }
+  }
+  const Listed& last = entry.listed[plan.copied - 1];
+  const bool falls_through = !last.ends_path() && last.kind != 'c';
+  if (falls_through && !jumps_to(copy, placed + plan.stolen)) return "no jump back to the rest";
+  if (code_length != copy + (falls_through ? 5u : 0u)) return "trampoline length differs";
+  return "";
+}
+
+int NeverCalled() {
+  return 0;
+}
+
+LONG change(void** slot, bool attach) {
+  DetourTransactionBegin();
+  DetourUpdateThread(hookkit_test::current_thread());
+  auto* detour = reinterpret_cast<void*>(&NeverCalled);
+  const LONG result = attach ? DetourAttach(slot, detour) : DetourDetach(slot, detour);
+  const LONG committed = DetourTransactionCommit();
+  return result != NO_ERROR ? result : committed;
+}
+
+// Hooks and unhooks the copy of `entry` at `placed`; returns "" or what went wrong.
+std::string hook_entry(const Entry& entry, const Plan& plan, CodePage& page, std::size_t offset,
+                       Counts& counts, unsigned* stolen) {
+  std::vector<std::uint8_t> image(hookkit::kMaxStolenLength + 2 * hookkit::kMaxInstructionLength,
+                                  hookkit::kInt3);
+  std::memcpy(image.data(), entry.bytes.data(), std::min(entry.bytes.size(), image.size()));
+  std::uint8_t* target = page.put(offset, image);
+  const auto placed = reinterpret_cast<std::uintptr_t>(target);
+  void* slot = target;
+  const LONG attached = change(&slot, true);
+  *stolen = 0;
+  if (attached != NO_ERROR) {
+    const hookkit::ErrorCode code = hookkit::transaction().last_error().code;
+    ++counts.refused[hookkit::to_string(code)];
+    if (plan.verdict == Verdict::kHook) {
+      ++counts.avoidable;
+      return std::string("refused: ") + hookkit::to_string(code);
+    }
+    if (hookkit_test::bytes_at(target, image.size()) != image) return "refusal changed bytes";
+    return "";
+  }
+  ++counts.hooked;
+  std::string problem;
+  const hookkit::HookBlock* block =
+      hookkit::block_from_trampoline(reinterpret_cast<std::uintptr_t>(slot));
+  if (plan.verdict != Verdict::kHook) {
+    ++counts.unsafe;
+    problem = std::string("hooked although ") + to_string(plan.verdict);
+  } else if (block == nullptr) {
+    problem = "the slot holds no trampoline";
+  } else {
+    *stolen = block->saved_length;
+    const std::uint32_t jump = placed + 5 + word_at(target + 1);
+    if (block->saved_length != plan.stolen) {
+      problem = "took " + std::to_string(block->saved_length) + " bytes, objdump's listing " +
+                std::to_string(plan.stolen);
+    } else if (target[0] != 0xE9 || jump != hookkit::entry_address(block)) {
+      problem = "the routine does not jump to the hook";
+    } else if (std::memcmp(block->saved, image.data(), plan.stolen) != 0) {
+      problem = "saved bytes differ";
+    } else {
+      for (unsigned i = 5; i < plan.stolen; ++i) {
+        if (target[i] != hookkit::kInt3) problem = "taken bytes after the jump are not int3";
+      }
+      if (std::memcmp(target + plan.stolen, image.data() + plan.stolen,
+                      image.size() - plan.stolen) != 0) {
+        problem = "bytes after the taken ones changed";
+      }
+    }
+    if (problem.empty()) {
+      problem = check_trampoline(entry, plan, block->trampoline, hookkit::trampoline_address(block),
+                                 block->trampoline_length, placed);
+    }
+  }
+  if (change(&slot, false) != NO_ERROR) return problem.empty() ? "detach failed" : problem;
+  if (slot != target && problem.empty()) problem = "the slot is not restored";
+  if (hookkit_test::bytes_at(target, image.size()) != image && problem.empty()) {
+    problem = "bytes not restored after detach";
+  }
+  if (!problem.empty() && plan.verdict == Verdict::kHook) ++counts.wrong;
+  return problem;
+}
+
+TEST(Corpus, RealEntriesDecodeHookAndRestore) {
+  std::ifstream data(HOOKKIT_CORPUS_PATH);
+  if (!data) GTEST_SKIP() << "no corpus data at " << HOOKKIT_CORPUS_PATH;
+  CodePage page;
+  constexpr std::size_t kPlace = 0x800;  // room before and after for relative targets
+  Counts counts;
+  std::map<std::string, long> expected_refusals;
+  std::vector<std::string> files, missing, refusals;
+  std::vector<Entry> entries;  // of one file, for the overlap check
+  long reported = 0;
+  auto report = [&](const std::string& what) {
+    if (++reported <= 40) ADD_FAILURE() << what;
+  };
+  auto finish_file = [&]() {
+    // Entries of one binary, by address: a hook must not write into the next one.
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+      const Plan plan = plan_for(entries[i]);
+      if (plan.verdict == Verdict::kHook &&
+          entries[i + 1].address < entries[i].address + plan.stolen) {
+        ++counts.overlaps;
+        report(files.back() + ": " + entries[i].name + ": the jump reaches into " +
+               entries[i + 1].name);
+      }
+    }
+    entries.clear();
+  };
+  std::string line;
+  while (std::getline(data, line)) {
+    if (line.rfind("# file ", 0) == 0) {
+      finish_file();
+      files.push_back(line.substr(7, line.rfind(' ') - 7));
+      continue;
+    }
+    if (line.rfind("# missing ", 0) == 0) {
+      missing.push_back(line.substr(10));
+      continue;
+    }
+    std::stringstream fields(line);
+    std::string address, hex, listing;
+    Entry entry;
+    if (files.empty() || !(fields >> entry.name >> address >> hex >> listing)) continue;
+    entry.address = static_cast<std::uint32_t>(std::strtoul(address.c_str(), nullptr, 16));
+    entry.bytes = from_hex(hex);
+    parse_listing(listing, entry);
+    ++counts.functions;
+    const std::string where = files.back() + ": " + entry.name + " " + hex.substr(0, 24);
+
+    const std::string boundaries = compare_boundaries(entry, counts.instructions);
+    if (!boundaries.empty()) {
+      ++counts.boundary_disagreements;
+      report(where + ": " + boundaries);
+    }
+    const Plan plan = plan_for(entry);
+    if (plan.verdict != Verdict::kHook) {
+      ++expected_refusals[to_string(plan.verdict)];
+      refusals.push_back(where + ": " + to_string(plan.verdict));
+    }
+    if (plan.verdict == Verdict::kTooFewBytes) continue;  // what follows is not in the file
+    unsigned stolen = 0;
+    const std::string problem = hook_entry(entry, plan, page, kPlace, counts, &stolen);
+    if (!problem.empty()) report(where + ": " + problem);
+    entries.push_back(std::move(entry));
+  }
+  finish_file();
+
+  for (const std::string& directory : missing) {
+    std::printf("corpus: %s not on this machine\n", directory.c_str());
+  }
+  const long refused = counts.functions - counts.hooked;
+  std::printf("corpus: %zu binaries, %ld exported functions, %ld instructions compared\n",
+              files.size(), counts.functions, counts.instructions);
+  std::printf("corpus: %ld hooked (%.3f%%), %ld refused\n", counts.hooked,
+              counts.functions == 0 ? 0.0 : 100.0 * counts.hooked / counts.functions, refused);
+  for (const auto& [reason, count] : expected_refusals) {
+    std::printf("corpus:   objdump's listing: %ld %s\n", count, reason.c_str());
+  }
+  for (const auto& [reason, count] : counts.refused) {
+    std::printf("corpus:   hookkit: %ld %s\n", count, reason.c_str());
+  }
+  for (const std::string& refusal : refusals) std::printf("corpus:   %s\n", refusal.c_str());
+  std::printf(
+      "corpus: %ld boundary disagreements, %ld wrong, %ld avoidable refusals, %ld unsafe hooks, "
+      "%ld jumps into another entry\n",
+      counts.boundary_disagreements, counts.wrong, counts.avoidable, counts.unsafe,
+      counts.overlaps);
+  if (files.empty()) GTEST_SKIP() << "the corpus data names no binary";
+}
+
+}  // namespace
