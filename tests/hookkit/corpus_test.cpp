@@ -6,6 +6,7 @@
 // jump takes, the trampoline instruction by instruction, and the bytes after detach.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -242,84 +243,135 @@ int NeverCalled() {
   return 0;
 }
 
-LONG change(void** slot, bool attach) {
-  DetourTransactionBegin();
-  DetourUpdateThread(hookkit_test::current_thread());
-  auto* detour = reinterpret_cast<void*>(&NeverCalled);
-  const LONG result = attach ? DetourAttach(slot, detour) : DetourDetach(slot, detour);
-  const LONG committed = DetourTransactionCommit();
-  return result != NO_ERROR ? result : committed;
+// Bytes of each entry copied into the page: the most a hook takes and a decode window more.
+constexpr std::size_t kImageSize = hookkit::kMaxStolenLength + 2 * hookkit::kMaxInstructionLength;
+constexpr std::size_t kStride = 64;
+// Entries hooked in one transaction: few commits, whatever one commit costs.
+constexpr std::size_t kBatch = 32;
+constexpr std::size_t kPlace = 0x800;  // where the batch starts: room for relative targets
+
+struct Pending {
+  std::size_t index = 0;  // in the current file's entries
+  const Entry* entry = nullptr;
+  Plan plan;
+  std::string where;
+  std::vector<std::uint8_t> image;
+  std::uint8_t* target = nullptr;
+  void* slot = nullptr;
+  bool hooked = false;
+};
+
+// The hook of one entry, checked against its plan; "" or what is wrong.
+std::string check_hooked(const Pending& p) {
+  const hookkit::HookBlock* block =
+      hookkit::block_from_trampoline(reinterpret_cast<std::uintptr_t>(p.slot));
+  if (block == nullptr) return "the slot holds no trampoline";
+  const auto placed = reinterpret_cast<std::uintptr_t>(p.target);
+  const std::uint32_t jump = placed + 5 + word_at(p.target + 1);
+  if (block->saved_length != p.plan.stolen) {
+    return "took " + std::to_string(block->saved_length) + " bytes, objdump's listing " +
+           std::to_string(p.plan.stolen);
+  }
+  if (p.target[0] != 0xE9 || jump != hookkit::entry_address(block)) {
+    return "the routine does not jump to the hook";
+  }
+  if (std::memcmp(block->saved, p.image.data(), p.plan.stolen) != 0) return "saved bytes differ";
+  for (unsigned i = 5; i < p.plan.stolen; ++i) {
+    if (p.target[i] != hookkit::kInt3) return "taken bytes after the jump are not int3";
+  }
+  if (std::memcmp(p.target + p.plan.stolen, p.image.data() + p.plan.stolen,
+                  p.image.size() - p.plan.stolen) != 0) {
+    return "bytes after the taken ones changed";
+  }
+  return check_trampoline(*p.entry, p.plan, block->trampoline, hookkit::trampoline_address(block),
+                          block->trampoline_length, placed);
 }
 
-// Hooks and unhooks the copy of `entry` at `placed`; returns "" or what went wrong.
-std::string hook_entry(const Entry& entry, const Plan& plan, CodePage& page, std::size_t offset,
-                       Counts& counts, unsigned* stolen) {
-  std::vector<std::uint8_t> image(hookkit::kMaxStolenLength + 2 * hookkit::kMaxInstructionLength,
-                                  hookkit::kInt3);
-  std::memcpy(image.data(), entry.bytes.data(), std::min(entry.bytes.size(), image.size()));
-  std::uint8_t* target = page.put(offset, image);
-  const auto placed = reinterpret_cast<std::uintptr_t>(target);
-  void* slot = target;
-  const LONG attached = change(&slot, true);
-  *stolen = 0;
-  if (attached != NO_ERROR) {
+// Hooks the copies of a batch of entries in one transaction and unhooks them in another. An
+// entry hookkit refuses is counted and left out, and the rest of the batch tried again.
+template <typename Report>
+void hook_batch(std::vector<Pending>& batch, CodePage& page, Counts& counts, Report report) {
+  auto* detour = reinterpret_cast<void*>(&NeverCalled);
+  std::vector<std::uint8_t> images(batch.size() * kStride, hookkit::kInt3);
+  for (std::size_t k = 0; k < batch.size(); ++k) {
+    Pending& p = batch[k];
+    p.image.assign(kImageSize, hookkit::kInt3);
+    std::memcpy(p.image.data(), p.entry->bytes.data(), std::min(p.entry->bytes.size(), kImageSize));
+    std::memcpy(images.data() + k * kStride, p.image.data(), kImageSize);
+    p.target = page.at(kPlace + k * kStride);
+  }
+  page.put(kPlace, images);
+  std::vector<Pending*> trying;
+  for (Pending& p : batch) trying.push_back(&p);
+  for (;;) {
+    DetourTransactionBegin();
+    DetourUpdateThread(hookkit_test::current_thread());
+    Pending* refused = nullptr;
+    for (Pending* p : trying) {
+      p->slot = p->target;
+      if (DetourAttach(&p->slot, detour) != NO_ERROR) {
+        refused = p;
+        break;
+      }
+    }
+    if (refused == nullptr) {
+      const LONG committed = DetourTransactionCommit();
+      if (committed != NO_ERROR) {
+        report(std::string("commit failed: ") + std::to_string(committed));
+        return;
+      }
+      break;
+    }
     const hookkit::ErrorCode code = hookkit::transaction().last_error().code;
+    DetourTransactionAbort();
     ++counts.refused[hookkit::to_string(code)];
-    if (plan.verdict == Verdict::kHook) {
+    if (refused->plan.verdict == Verdict::kHook) {
       ++counts.avoidable;
-      return std::string("refused: ") + hookkit::to_string(code);
+      report(refused->where + ": refused: " + hookkit::to_string(code));
     }
-    if (hookkit_test::bytes_at(target, image.size()) != image) return "refusal changed bytes";
-    return "";
+    trying.erase(std::find(trying.begin(), trying.end(), refused));
   }
-  ++counts.hooked;
-  std::string problem;
-  const hookkit::HookBlock* block =
-      hookkit::block_from_trampoline(reinterpret_cast<std::uintptr_t>(slot));
-  if (plan.verdict != Verdict::kHook) {
-    ++counts.unsafe;
-    problem = std::string("hooked although ") + to_string(plan.verdict);
-  } else if (block == nullptr) {
-    problem = "the slot holds no trampoline";
-  } else {
-    *stolen = block->saved_length;
-    const std::uint32_t jump = placed + 5 + word_at(target + 1);
-    if (block->saved_length != plan.stolen) {
-      problem = "took " + std::to_string(block->saved_length) + " bytes, objdump's listing " +
-                std::to_string(plan.stolen);
-    } else if (target[0] != 0xE9 || jump != hookkit::entry_address(block)) {
-      problem = "the routine does not jump to the hook";
-    } else if (std::memcmp(block->saved, image.data(), plan.stolen) != 0) {
-      problem = "saved bytes differ";
+
+  for (Pending* p : trying) p->hooked = true;
+  counts.hooked += static_cast<long>(trying.size());
+  std::vector<std::string> problems(batch.size());
+  for (std::size_t k = 0; k < batch.size(); ++k) {
+    Pending& p = batch[k];
+    if (!p.hooked) {
+      if (hookkit_test::bytes_at(p.target, p.image.size()) != p.image) {
+        problems[k] = "refusal changed bytes";
+      }
+    } else if (p.plan.verdict != Verdict::kHook) {
+      ++counts.unsafe;
+      problems[k] = std::string("hooked although ") + to_string(p.plan.verdict);
     } else {
-      for (unsigned i = 5; i < plan.stolen; ++i) {
-        if (target[i] != hookkit::kInt3) problem = "taken bytes after the jump are not int3";
-      }
-      if (std::memcmp(target + plan.stolen, image.data() + plan.stolen,
-                      image.size() - plan.stolen) != 0) {
-        problem = "bytes after the taken ones changed";
-      }
-    }
-    if (problem.empty()) {
-      problem = check_trampoline(entry, plan, block->trampoline, hookkit::trampoline_address(block),
-                                 block->trampoline_length, placed);
+      problems[k] = check_hooked(p);
     }
   }
-  if (change(&slot, false) != NO_ERROR) return problem.empty() ? "detach failed" : problem;
-  if (slot != target && problem.empty()) problem = "the slot is not restored";
-  if (hookkit_test::bytes_at(target, image.size()) != image && problem.empty()) {
-    problem = "bytes not restored after detach";
+  DetourTransactionBegin();
+  DetourUpdateThread(hookkit_test::current_thread());
+  for (Pending* p : trying) DetourDetach(&p->slot, detour);
+  if (DetourTransactionCommit() != NO_ERROR) report("detach failed");
+  for (std::size_t k = 0; k < batch.size(); ++k) {
+    Pending& p = batch[k];
+    std::string& problem = problems[k];
+    if (p.hooked && problem.empty() && p.slot != p.target) problem = "the slot is not restored";
+    if (problem.empty() && hookkit_test::bytes_at(p.target, p.image.size()) != p.image) {
+      problem = "bytes not restored after detach";
+    }
+    if (problem.empty()) continue;
+    if (p.plan.verdict == Verdict::kHook) ++counts.wrong;
+    report(p.where + ": " + problem);
   }
-  if (!problem.empty() && plan.verdict == Verdict::kHook) ++counts.wrong;
-  return problem;
+  batch.clear();
 }
 
 TEST(Corpus, RealEntriesDecodeHookAndRestore) {
   std::ifstream data(HOOKKIT_CORPUS_PATH);
   if (!data) GTEST_SKIP() << "no corpus data at " << HOOKKIT_CORPUS_PATH;
   CodePage page;
-  constexpr std::size_t kPlace = 0x800;  // room before and after for relative targets
   Counts counts;
+  std::vector<Pending> batch;
   std::map<std::string, long> expected_refusals;
   std::vector<std::string> files, missing, refusals;
   std::vector<Entry> entries;  // of one file, for the overlap check
@@ -327,7 +379,13 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
   auto report = [&](const std::string& what) {
     if (++reported <= 40) ADD_FAILURE() << what;
   };
+  // Entries wait in `entries` (of the current file) until their batch has run.
+  auto run_batch = [&]() {
+    for (Pending& p : batch) p.entry = &entries[p.index];
+    hook_batch(batch, page, counts, report);
+  };
   auto finish_file = [&]() {
+    run_batch();
     // Entries of one binary, by address: a hook must not write into the next one.
     for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
       const Plan plan = plan_for(entries[i]);
@@ -371,11 +429,14 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
       ++expected_refusals[to_string(plan.verdict)];
       refusals.push_back(where + ": " + to_string(plan.verdict));
     }
-    if (plan.verdict == Verdict::kTooFewBytes) continue;  // what follows is not in the file
-    unsigned stolen = 0;
-    const std::string problem = hook_entry(entry, plan, page, kPlace, counts, &stolen);
-    if (!problem.empty()) report(where + ": " + problem);
     entries.push_back(std::move(entry));
+    if (plan.verdict == Verdict::kTooFewBytes) continue;  // what follows is not in the file
+    Pending pending;
+    pending.index = entries.size() - 1;
+    pending.plan = plan;
+    pending.where = where;
+    batch.push_back(std::move(pending));
+    if (batch.size() == kBatch) run_batch();
   }
   finish_file();
 
