@@ -76,82 +76,78 @@ struct Routine {
   std::uint64_t (*probe)(void* entry);  // calls the routine at `entry`, folds the results
 };
 
-#ifdef _WIN32
-using LongLong = long long;
+// The same C functions, with the same probes, on both targets.
+struct SharedProbe {
+  const char* name;
+  bool math;  // in the maths library (libm) rather than the C library
+  unsigned calls;
+  std::uint64_t (*probe)(void* entry);
+};
 
-const std::vector<Routine>& routines() {
-  static const std::vector<Routine> table = {
-      {"msvcrt.dll", "strlen", 2,
+const std::vector<SharedProbe>& shared_probes() {
+  static const std::vector<SharedProbe> table = {
+      {"strlen", false, 2,
        [](void* f) {
          return fold({as<size_t(const char*)>(f)(kText), as<size_t(const char*)>(f)("")});
        }},
-      {"msvcrt.dll", "strrchr", 2,
+      {"strrchr", false, 2,
        [](void* f) {
          auto fn = as<const char*(const char*, int)>(f);
          return fold({pointer(kText, fn(kText, 'o')), pointer(kText, fn(kText, '#'))});
        }},
-      {"msvcrt.dll", "strcmp", 3,
+      {"strcmp", false, 3,
        [](void* f) {
          auto fn = as<int(const char*, const char*)>(f);
          return fold({std::uint64_t(fn("abc", "abd") < 0), std::uint64_t(fn("b", "a") > 0),
                       std::uint64_t(fn(kText, kText) == 0)});
        }},
-      {"msvcrt.dll", "strncmp", 2,
+      {"strncmp", false, 2,
        [](void* f) {
          auto fn = as<int(const char*, const char*, size_t)>(f);
          return fold(
              {std::uint64_t(fn("abcx", "abcy", 3) == 0), std::uint64_t(fn("ab", "b", 2) < 0)});
        }},
-      {"msvcrt.dll", "_stricmp", 2,
-       [](void* f) {
-         auto fn = as<int(const char*, const char*)>(f);
-         return fold({std::uint64_t(fn("HeLLo", "hello") == 0), std::uint64_t(fn("a", "B") < 0)});
-       }},
-      {"msvcrt.dll", "strspn", 1,
+      {"strspn", false, 1,
        [](void* f) { return fold({as<size_t(const char*, const char*)>(f)("aabbcxa", "ab")}); }},
-      {"msvcrt.dll", "strcspn", 1,
+      {"strcspn", false, 1,
        [](void* f) { return fold({as<size_t(const char*, const char*)>(f)(kText, "xyz")}); }},
-      {"msvcrt.dll", "strpbrk", 1,
+      {"strpbrk", false, 1,
        [](void* f) {
          return fold({pointer(kText, as<const char*(const char*, const char*)>(f)(kText, "qz"))});
        }},
-      {"msvcrt.dll", "strstr", 2,
+      {"strstr", false, 2,
        [](void* f) {
          auto fn = as<const char*(const char*, const char*)>(f);
          return fold({pointer(kText, fn(kText, "lazy")), pointer(kText, fn(kText, "cat"))});
        }},
-      {"msvcrt.dll", "memchr", 1,
+      {"memchr", false, 1,
        [](void* f) {
          return fold({pointer(
              kText, as<const void*(const void*, int, size_t)>(f)(kText, 'j', sizeof kText))});
        }},
-      {"msvcrt.dll", "wcslen", 1,
-       [](void* f) { return fold({as<size_t(const wchar_t*)>(f)(kWide)}); }},
-      {"msvcrt.dll", "wcscmp", 2,
+      {"wcslen", false, 1, [](void* f) { return fold({as<size_t(const wchar_t*)>(f)(kWide)}); }},
+      {"wcscmp", false, 2,
        [](void* f) {
          auto fn = as<int(const wchar_t*, const wchar_t*)>(f);
          return fold({std::uint64_t(fn(L"abc", L"abd") < 0), std::uint64_t(fn(kWide, kWide) == 0)});
        }},
-      {"msvcrt.dll", "wcschr", 1,
+      {"wcschr", false, 1,
        [](void* f) {
          return fold({pointer(kWide, as<const wchar_t*(const wchar_t*, wchar_t)>(f)(kWide, L','))});
        }},
-      {"msvcrt.dll", "atoi", 2,
+      {"abs", false, 2,
+       [](void* f) {
+         return fold({std::uint64_t(as<int(int)>(f)(-5)), std::uint64_t(as<int(int)>(f)(6))});
+       }},
+      {"atoi", false, 2,
        [](void* f) {
          auto fn = as<int(const char*)>(f);
          return fold({std::uint64_t(fn("  -1234x")), std::uint64_t(fn("77"))});
        }},
-      {"msvcrt.dll", "strtod", 1,
+      {"strtod", false, 1,
        [](void* f) { return fold({bits(as<double(const char*, char**)>(f)("3.25e2", nullptr))}); }},
-      {"msvcrt.dll", "_atoi64", 1,
-       [](void* f) { return fold({std::uint64_t(as<long long(const char*)>(f)("-9000000000"))}); }},
-      {"msvcrt.dll", "abs", 2,
-       [](void* f) {
-         return fold({std::uint64_t(as<int(int)>(f)(-5)), std::uint64_t(as<int(int)>(f)(6))});
-       }},
-      {"msvcrt.dll", "labs", 1,
-       [](void* f) { return fold({std::uint64_t(as<long(long)>(f)(-70000))}); }},
-      {"msvcrt.dll", "qsort", 1,
+      {"toupper", false, 1, [](void* f) { return fold({std::uint64_t(as<int(int)>(f)('q'))}); }},
+      {"qsort", false, 1,
        [](void* f) {
          int values[] = {5, -3, 9, 0, 7, 7, -8, 2};
          as<void(void*, size_t, size_t, int (*)(const void*, const void*))>(f)(
@@ -160,7 +156,7 @@ const std::vector<Routine>& routines() {
          for (int v : values) hash = fold({hash, std::uint64_t(v)});
          return hash;
        }},
-      {"msvcrt.dll", "bsearch", 2,
+      {"bsearch", false, 2,
        [](void* f) {
          static const int sorted[] = {-8, -3, 0, 2, 5, 7, 9};
          auto fn = as<const void*(const void*, const void*, size_t, size_t,
@@ -169,114 +165,151 @@ const std::vector<Routine>& routines() {
          return fold({pointer(sorted, fn(&hit, sorted, 7, sizeof(int), compare_ints)),
                       pointer(sorted, fn(&miss, sorted, 7, sizeof(int), compare_ints))});
        }},
-      {"msvcrt.dll", "sin", 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.5))}); }},
-      {"msvcrt.dll", "cos", 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.5))}); }},
-      {"msvcrt.dll", "tan", 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.5))}); }},
-      {"msvcrt.dll", "exp", 1, [](void* f) { return fold({bits(as<double(double)>(f)(1.5))}); }},
-      {"msvcrt.dll", "log", 1, [](void* f) { return fold({bits(as<double(double)>(f)(10.0))}); }},
-      {"msvcrt.dll", "pow", 1,
+      {"sin", true, 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.5))}); }},
+      {"cos", true, 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.5))}); }},
+      {"tan", true, 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.5))}); }},
+      {"exp", true, 1, [](void* f) { return fold({bits(as<double(double)>(f)(1.5))}); }},
+      {"log", true, 1, [](void* f) { return fold({bits(as<double(double)>(f)(10.0))}); }},
+      {"pow", true, 1,
        [](void* f) { return fold({bits(as<double(double, double)>(f)(2.0, 0.5))}); }},
-      {"msvcrt.dll", "sqrt", 1, [](void* f) { return fold({bits(as<double(double)>(f)(2.0))}); }},
-      {"msvcrt.dll", "atan2", 1,
+      {"atan2", true, 1,
        [](void* f) { return fold({bits(as<double(double, double)>(f)(1.0, -2.0))}); }},
-      {"msvcrt.dll", "floor", 1, [](void* f) { return fold({bits(as<double(double)>(f)(-2.5))}); }},
-      {"msvcrt.dll", "fmod", 1,
+      {"fmod", true, 1,
        [](void* f) { return fold({bits(as<double(double, double)>(f)(7.5, 2.0))}); }},
-      {"msvcrt.dll", "_hypot", 1,
-       [](void* f) { return fold({bits(as<double(double, double)>(f)(3.0, 4.0))}); }},
-      {"msvcrt.dll", "toupper", 1,
-       [](void* f) { return fold({std::uint64_t(as<int(int)>(f)('q'))}); }},
-      // kernel32: the hot-patchable prologue mov edi,edi; push ebp; mov ebp,esp.
-      {"kernel32.dll", "lstrlenA", 1,
-       [](void* f) {
-         return fold({std::uint64_t(reinterpret_cast<int(WINAPI*)(const char*)>(f)(kText))});
-       }},
-      {"kernel32.dll", "lstrlenW", 1,
-       [](void* f) {
-         return fold({std::uint64_t(reinterpret_cast<int(WINAPI*)(const wchar_t*)>(f)(kWide))});
-       }},
-      {"kernel32.dll", "lstrcmpA", 1,
-       [](void* f) {
-         return fold({std::uint64_t(
-             reinterpret_cast<int(WINAPI*)(const char*, const char*)>(f)("abc", "abd") < 0)});
-       }},
-      {"kernel32.dll", "lstrcmpiA", 1,
-       [](void* f) {
-         return fold({std::uint64_t(
-             reinterpret_cast<int(WINAPI*)(const char*, const char*)>(f)("ABC", "abc") == 0)});
-       }},
-      {"kernel32.dll", "lstrcmpW", 1,
-       [](void* f) {
-         return fold({std::uint64_t(
-             reinterpret_cast<int(WINAPI*)(const wchar_t*, const wchar_t*)>(f)(L"b", L"a") > 0)});
-       }},
-      {"kernel32.dll", "MulDiv", 2,
-       [](void* f) {
-         auto fn = reinterpret_cast<int(WINAPI*)(int, int, int)>(f);
-         return fold({std::uint64_t(fn(1000000, 3000, 7)), std::uint64_t(fn(-5, 3, 2))});
-       }},
-      // ntdll: integer helpers; the byte swaps are fastcall routines of 5 bytes ending in ret.
-      {"ntdll.dll", "RtlUlongByteSwap", 1,
-       [](void* f) {
-         return fold(
-             {reinterpret_cast<unsigned long(__fastcall*)(unsigned long)>(f)(0x11223344ul)});
-       }},
-      {"ntdll.dll", "RtlUshortByteSwap", 1,
-       [](void* f) {
-         return fold({reinterpret_cast<unsigned short(__fastcall*)(unsigned short)>(f)(0x1122)});
-       }},
-      {"ntdll.dll", "RtlCompareMemory", 1,
-       [](void* f) {
-         return fold({reinterpret_cast<size_t(WINAPI*)(const void*, const void*, size_t)>(f)(
-             "abcdef", "abcxef", 6)});
-       }},
-      {"ntdll.dll", "RtlComputeCrc32", 1,
-       [](void* f) {
-         return fold({reinterpret_cast<unsigned long(WINAPI*)(unsigned long, const void*, int)>(f)(
-             0, kText, 20)});
-       }},
-      {"ntdll.dll", "RtlEnlargedIntegerMultiply", 1,
-       [](void* f) {
-         return fold(
-             {std::uint64_t(reinterpret_cast<LongLong(WINAPI*)(int, int)>(f)(-100000, 300000))});
-       }},
-      {"ntdll.dll", "RtlEnlargedUnsignedMultiply", 1,
-       [](void* f) {
-         return fold(
-             {std::uint64_t(reinterpret_cast<unsigned long long(WINAPI*)(unsigned, unsigned)>(f)(
-                 4000000000u, 3u))});
-       }},
-      {"ntdll.dll", "RtlExtendedIntegerMultiply", 1,
-       [](void* f) {
-         return fold(
-             {std::uint64_t(reinterpret_cast<LongLong(WINAPI*)(LongLong, int)>(f)(1ll << 40, -3))});
-       }},
-      {"ntdll.dll", "RtlLargeIntegerAdd", 1,
-       [](void* f) {
-         return fold({std::uint64_t(
-             reinterpret_cast<LongLong(WINAPI*)(LongLong, LongLong)>(f)(1ll << 35, 12345))});
-       }},
-      {"ntdll.dll", "RtlConvertLongToLargeInteger", 1,
-       [](void* f) {
-         return fold({std::uint64_t(reinterpret_cast<LongLong(WINAPI*)(long)>(f)(-7))});
-       }},
-      {"ntdll.dll", "RtlExtendedLargeIntegerDivide", 1,
-       [](void* f) {
-         int remainder = 0;
-         const LongLong q = reinterpret_cast<LongLong(WINAPI*)(LongLong, int, int*)>(f)(
-             1000000000007ll, 10, &remainder);
-         return fold({std::uint64_t(q), std::uint64_t(remainder)});
-       }},
-      {"ntdll.dll", "RtlUniform", 2,
-       [](void* f) {
-         unsigned long seed = 12345;
-         auto fn = reinterpret_cast<unsigned long(WINAPI*)(unsigned long*)>(f);
-         const unsigned long first = fn(&seed);
-         return fold({first, fn(&seed), seed});
-       }},
-      {"ntdll.dll", "sqrt", 1, [](void* f) { return fold({bits(as<double(double)>(f)(3.0))}); }},
-      {"ntdll.dll", "floor", 1, [](void* f) { return fold({bits(as<double(double)>(f)(2.75))}); }},
   };
+  return table;
+}
+
+// The target's own routines followed by the shared C ones from its C and maths libraries.
+std::vector<Routine> with_shared(std::vector<Routine> own, const char* c_library,
+                                 const char* math_library) {
+  for (const SharedProbe& shared : shared_probes()) {
+    own.push_back(
+        Routine{shared.math ? math_library : c_library, shared.name, shared.calls, shared.probe});
+  }
+  return own;
+}
+
+#ifdef _WIN32
+using LongLong = long long;
+
+const std::vector<Routine>& routines() {
+  static const std::vector<Routine> table = with_shared(
+      {
+          {"msvcrt.dll", "_stricmp", 2,
+           [](void* f) {
+             auto fn = as<int(const char*, const char*)>(f);
+             return fold(
+                 {std::uint64_t(fn("HeLLo", "hello") == 0), std::uint64_t(fn("a", "B") < 0)});
+           }},
+          {"msvcrt.dll", "_atoi64", 1,
+           [](void* f) {
+             return fold({std::uint64_t(as<long long(const char*)>(f)("-9000000000"))});
+           }},
+          {"msvcrt.dll", "labs", 1,
+           [](void* f) { return fold({std::uint64_t(as<long(long)>(f)(-70000))}); }},
+          {"msvcrt.dll", "sqrt", 1,
+           [](void* f) { return fold({bits(as<double(double)>(f)(2.0))}); }},
+          {"msvcrt.dll", "floor", 1,
+           [](void* f) { return fold({bits(as<double(double)>(f)(-2.5))}); }},
+          {"msvcrt.dll", "_hypot", 1,
+           [](void* f) { return fold({bits(as<double(double, double)>(f)(3.0, 4.0))}); }},
+          // kernel32: the hot-patchable prologue mov edi,edi; push ebp; mov ebp,esp.
+          {"kernel32.dll", "lstrlenA", 1,
+           [](void* f) {
+             return fold({std::uint64_t(reinterpret_cast<int(WINAPI*)(const char*)>(f)(kText))});
+           }},
+          {"kernel32.dll", "lstrlenW", 1,
+           [](void* f) {
+             return fold({std::uint64_t(reinterpret_cast<int(WINAPI*)(const wchar_t*)>(f)(kWide))});
+           }},
+          {"kernel32.dll", "lstrcmpA", 1,
+           [](void* f) {
+             return fold({std::uint64_t(
+                 reinterpret_cast<int(WINAPI*)(const char*, const char*)>(f)("abc", "abd") < 0)});
+           }},
+          {"kernel32.dll", "lstrcmpiA", 1,
+           [](void* f) {
+             return fold({std::uint64_t(
+                 reinterpret_cast<int(WINAPI*)(const char*, const char*)>(f)("ABC", "abc") == 0)});
+           }},
+          {"kernel32.dll", "lstrcmpW", 1,
+           [](void* f) {
+             return fold(
+                 {std::uint64_t(reinterpret_cast<int(WINAPI*)(const wchar_t*, const wchar_t*)>(f)(
+                                    L"b", L"a") > 0)});
+           }},
+          {"kernel32.dll", "MulDiv", 2,
+           [](void* f) {
+             auto fn = reinterpret_cast<int(WINAPI*)(int, int, int)>(f);
+             return fold({std::uint64_t(fn(1000000, 3000, 7)), std::uint64_t(fn(-5, 3, 2))});
+           }},
+          // ntdll: integer helpers; the byte swaps are fastcall routines of 5 bytes ending in ret.
+          {"ntdll.dll", "RtlUlongByteSwap", 1,
+           [](void* f) {
+             return fold(
+                 {reinterpret_cast<unsigned long(__fastcall*)(unsigned long)>(f)(0x11223344ul)});
+           }},
+          {"ntdll.dll", "RtlUshortByteSwap", 1,
+           [](void* f) {
+             return fold(
+                 {reinterpret_cast<unsigned short(__fastcall*)(unsigned short)>(f)(0x1122)});
+           }},
+          {"ntdll.dll", "RtlCompareMemory", 1,
+           [](void* f) {
+             return fold({reinterpret_cast<size_t(WINAPI*)(const void*, const void*, size_t)>(f)(
+                 "abcdef", "abcxef", 6)});
+           }},
+          {"ntdll.dll", "RtlComputeCrc32", 1,
+           [](void* f) {
+             return fold({reinterpret_cast<unsigned long(WINAPI*)(unsigned long, const void*, int)>(
+                 f)(0, kText, 20)});
+           }},
+          {"ntdll.dll", "RtlEnlargedIntegerMultiply", 1,
+           [](void* f) {
+             return fold({std::uint64_t(
+                 reinterpret_cast<LongLong(WINAPI*)(int, int)>(f)(-100000, 300000))});
+           }},
+          {"ntdll.dll", "RtlEnlargedUnsignedMultiply", 1,
+           [](void* f) {
+             return fold(
+                 {std::uint64_t(reinterpret_cast<unsigned long long(WINAPI*)(unsigned, unsigned)>(
+                     f)(4000000000u, 3u))});
+           }},
+          {"ntdll.dll", "RtlExtendedIntegerMultiply", 1,
+           [](void* f) {
+             return fold({std::uint64_t(
+                 reinterpret_cast<LongLong(WINAPI*)(LongLong, int)>(f)(1ll << 40, -3))});
+           }},
+          {"ntdll.dll", "RtlLargeIntegerAdd", 1,
+           [](void* f) {
+             return fold({std::uint64_t(
+                 reinterpret_cast<LongLong(WINAPI*)(LongLong, LongLong)>(f)(1ll << 35, 12345))});
+           }},
+          {"ntdll.dll", "RtlConvertLongToLargeInteger", 1,
+           [](void* f) {
+             return fold({std::uint64_t(reinterpret_cast<LongLong(WINAPI*)(long)>(f)(-7))});
+           }},
+          {"ntdll.dll", "RtlExtendedLargeIntegerDivide", 1,
+           [](void* f) {
+             int remainder = 0;
+             const LongLong q = reinterpret_cast<LongLong(WINAPI*)(LongLong, int, int*)>(f)(
+                 1000000000007ll, 10, &remainder);
+             return fold({std::uint64_t(q), std::uint64_t(remainder)});
+           }},
+          {"ntdll.dll", "RtlUniform", 2,
+           [](void* f) {
+             unsigned long seed = 12345;
+             auto fn = reinterpret_cast<unsigned long(WINAPI*)(unsigned long*)>(f);
+             const unsigned long first = fn(&seed);
+             return fold({first, fn(&seed), seed});
+           }},
+          {"ntdll.dll", "sqrt", 1,
+           [](void* f) { return fold({bits(as<double(double)>(f)(3.0))}); }},
+          {"ntdll.dll", "floor", 1,
+           [](void* f) { return fold({bits(as<double(double)>(f)(2.75))}); }},
+      },
+      "msvcrt.dll", "msvcrt.dll");
   return table;
 }
 
@@ -309,218 +342,146 @@ double _Complex complex_value() {
 }
 
 const std::vector<Routine>& routines() {
-  static const std::vector<Routine> table = {
-      // String functions. glibc resolves several to the variant for this processor.
-      {"libc.so.6", "strlen", 2,
-       [](void* f) {
-         return fold({as<size_t(const char*)>(f)(kText), as<size_t(const char*)>(f)("")});
-       }},
-      {"libc.so.6", "strnlen", 1,
-       [](void* f) { return fold({as<size_t(const char*, size_t)>(f)(kText, 9)}); }},
-      {"libc.so.6", "strrchr", 2,
-       [](void* f) {
-         auto fn = as<const char*(const char*, int)>(f);
-         return fold({pointer(kText, fn(kText, 'o')), pointer(kText, fn(kText, '#'))});
-       }},
-      {"libc.so.6", "strcmp", 3,
-       [](void* f) {
-         auto fn = as<int(const char*, const char*)>(f);
-         return fold({std::uint64_t(fn("abc", "abd") < 0), std::uint64_t(fn("b", "a") > 0),
-                      std::uint64_t(fn(kText, kText) == 0)});
-       }},
-      {"libc.so.6", "strncmp", 2,
-       [](void* f) {
-         auto fn = as<int(const char*, const char*, size_t)>(f);
-         return fold(
-             {std::uint64_t(fn("abcx", "abcy", 3) == 0), std::uint64_t(fn("ab", "b", 2) < 0)});
-       }},
-      {"libc.so.6", "strcasecmp", 2,
-       [](void* f) {
-         auto fn = as<int(const char*, const char*)>(f);
-         return fold({std::uint64_t(fn("HeLLo", "hello") == 0), std::uint64_t(fn("a", "B") < 0)});
-       }},
-      {"libc.so.6", "strncasecmp", 1,
-       [](void* f) {
-         return fold(
-             {std::uint64_t(as<int(const char*, const char*, size_t)>(f)("ABCx", "abcy", 3) == 0)});
-       }},
-      {"libc.so.6", "strspn", 1,
-       [](void* f) { return fold({as<size_t(const char*, const char*)>(f)("aabbcxa", "ab")}); }},
-      {"libc.so.6", "strcspn", 1,
-       [](void* f) { return fold({as<size_t(const char*, const char*)>(f)(kText, "xyz")}); }},
-      {"libc.so.6", "strpbrk", 1,
-       [](void* f) {
-         return fold({pointer(kText, as<const char*(const char*, const char*)>(f)(kText, "qz"))});
-       }},
-      {"libc.so.6", "strstr", 2,
-       [](void* f) {
-         auto fn = as<const char*(const char*, const char*)>(f);
-         return fold({pointer(kText, fn(kText, "lazy")), pointer(kText, fn(kText, "cat"))});
-       }},
-      {"libc.so.6", "strcasestr", 1,
-       [](void* f) {
-         return fold(
-             {pointer(kText, as<const char*(const char*, const char*)>(f)(kText, "BROWN"))});
-       }},
-      {"libc.so.6", "memchr", 1,
-       [](void* f) {
-         return fold({pointer(
-             kText, as<const void*(const void*, int, size_t)>(f)(kText, 'j', sizeof kText))});
-       }},
-      {"libc.so.6", "memrchr", 1,
-       [](void* f) {
-         return fold({pointer(
-             kText, as<const void*(const void*, int, size_t)>(f)(kText, 'o', sizeof kText))});
-       }},
-      {"libc.so.6", "rawmemchr", 1,
-       [](void* f) {
-         return fold({pointer(kText, as<const void*(const void*, int)>(f)(kText, 'z'))});
-       }},
-      {"libc.so.6", "strchrnul", 1,
-       [](void* f) {
-         return fold({pointer(kText, as<const char*(const char*, int)>(f)(kText, '#'))});
-       }},
-      {"libc.so.6", "strverscmp", 1,
-       [](void* f) {
-         return fold({std::uint64_t(as<int(const char*, const char*)>(f)("file9", "file10") < 0)});
-       }},
-      {"libc.so.6", "wcslen", 1,
-       [](void* f) { return fold({as<size_t(const wchar_t*)>(f)(kWide)}); }},
-      {"libc.so.6", "wcscmp", 2,
-       [](void* f) {
-         auto fn = as<int(const wchar_t*, const wchar_t*)>(f);
-         return fold({std::uint64_t(fn(L"abc", L"abd") < 0), std::uint64_t(fn(kWide, kWide) == 0)});
-       }},
-      {"libc.so.6", "wcschr", 1,
-       [](void* f) {
-         return fold({pointer(kWide, as<const wchar_t*(const wchar_t*, wchar_t)>(f)(kWide, L','))});
-       }},
-      {"libc.so.6", "wcsnlen", 1,
-       [](void* f) { return fold({as<size_t(const wchar_t*, size_t)>(f)(kWide, 4)}); }},
-      {"libc.so.6", "stpcpy", 1,
-       [](void* f) {
-         char out[sizeof kText];
-         return fold(
-             {pointer(out, as<char*(char*, const char*)>(f)(out, kText)), std::uint64_t(out[10])});
-       }},
-      {"libc.so.6", "strcat", 1,
-       [](void* f) {
-         char out[16] = "ab";
-         as<char*(char*, const char*)>(f)(out, "cde");
-         return fold({std::uint64_t(out[4]), std::uint64_t(out[5])});
-       }},
-      // glibc's out-of-line string helpers: each one a jmp rel32 to the real function.
-      {"libc.so.6", "__strlen_g@GLIBC_2.1.1", 1,
-       [](void* f) { return fold({as<size_t(const char*)>(f)(kText)}); }},
-      {"libc.so.6", "__strcmp_gg@GLIBC_2.1.1", 1,
-       [](void* f) {
-         return fold({std::uint64_t(as<int(const char*, const char*)>(f)("abc", "abd") < 0)});
-       }},
-      {"libc.so.6", "__strstr_g@GLIBC_2.1.1", 1,
-       [](void* f) {
-         return fold({pointer(kText, as<const char*(const char*, const char*)>(f)(kText, "fox"))});
-       }},
-      // Numbers and characters; most start with a call to the get-pc thunk.
-      {"libc.so.6", "abs", 2,
-       [](void* f) {
-         return fold({std::uint64_t(as<int(int)>(f)(-5)), std::uint64_t(as<int(int)>(f)(6))});
-       }},
-      {"libc.so.6", "llabs", 1,
-       [](void* f) { return fold({std::uint64_t(as<long long(long long)>(f)(-(1ll << 40)))}); }},
-      {"libc.so.6", "atoi", 2,
-       [](void* f) {
-         auto fn = as<int(const char*)>(f);
-         return fold({std::uint64_t(fn("  -1234x")), std::uint64_t(fn("77"))});
-       }},
-      {"libc.so.6", "strtod", 1,
-       [](void* f) { return fold({bits(as<double(const char*, char**)>(f)("3.25e2", nullptr))}); }},
-      {"libc.so.6", "strtoll", 1,
-       [](void* f) {
-         return fold({std::uint64_t(
-             as<long long(const char*, char**, int)>(f)("-0x7fffffffff", nullptr, 16))});
-       }},
-      {"libc.so.6", "ffs", 1, [](void* f) { return fold({std::uint64_t(as<int(int)>(f)(0x50))}); }},
-      {"libc.so.6", "toupper", 1,
-       [](void* f) { return fold({std::uint64_t(as<int(int)>(f)('q'))}); }},
-      {"libc.so.6", "isalpha", 2,
-       [](void* f) {
-         return fold(
-             {std::uint64_t(as<int(int)>(f)('q') != 0), std::uint64_t(as<int(int)>(f)('1') != 0)});
-       }},
-      {"libc.so.6", "a64l", 1,
-       [](void* f) { return fold({std::uint64_t(as<long(const char*)>(f)("zz1"))}); }},
-      // Sorting and searching, with this test's comparison.
-      {"libc.so.6", "qsort", 1,
-       [](void* f) {
-         int values[] = {5, -3, 9, 0, 7, 7, -8, 2};
-         as<void(void*, size_t, size_t, int (*)(const void*, const void*))>(f)(
-             values, 8, sizeof(int), compare_ints);
-         std::uint64_t hash = 0;
-         for (int v : values) hash = fold({hash, std::uint64_t(v)});
-         return hash;
-       }},
-      {"libc.so.6", "bsearch", 2,
-       [](void* f) {
-         static const int sorted[] = {-8, -3, 0, 2, 5, 7, 9};
-         auto fn = as<const void*(const void*, const void*, size_t, size_t,
-                                  int (*)(const void*, const void*))>(f);
-         const int hit = 5, miss = 4;
-         return fold({pointer(sorted, fn(&hit, sorted, 7, sizeof(int), compare_ints)),
-                      pointer(sorted, fn(&miss, sorted, 7, sizeof(int), compare_ints))});
-       }},
-      {"libc.so.6", "lfind", 1,
-       [](void* f) {
-         static const int values[] = {4, 8, 15, 16, 23, 42};
-         size_t count = 6;
-         const int key = 16;
-         return fold({pointer(values, as<const void*(const void*, const void*, size_t*, size_t,
-                                                     int (*)(const void*, const void*))>(f)(
-                                          &key, values, &count, sizeof(int), compare_ints))});
-       }},
-      // A routine that is only ret and alignment filler, and one whose ret is at byte 4.
-      {"libc.so.6", "__cyg_profile_func_exit", 1,
-       [](void* f) {
-         as<void(void*, void*)>(f)(nullptr, nullptr);
-         return fold({1});
-       }},
-      {"libm.so.6", "matherr@GLIBC_2.0", 1,
-       [](void* f) { return fold({std::uint64_t(as<int(void*)>(f)(nullptr))}); }},
-      {"libc.so.6", "_IO_iter_end", 1, [](void* f) { return pointer(nullptr, as<void*()>(f)()); }},
-      {"libm.so.6", "creal", 1,
-       [](void* f) { return fold({bits(as<double(double _Complex)>(f)(complex_value()))}); }},
-      {"libm.so.6", "cimag", 1,
-       [](void* f) { return fold({bits(as<double(double _Complex)>(f)(complex_value()))}); }},
-      // Mathematics.
-      {"libm.so.6", "sin", 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.5))}); }},
-      {"libm.so.6", "cos", 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.5))}); }},
-      {"libm.so.6", "tan", 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.5))}); }},
-      {"libm.so.6", "exp", 1, [](void* f) { return fold({bits(as<double(double)>(f)(1.5))}); }},
-      {"libm.so.6", "log", 1, [](void* f) { return fold({bits(as<double(double)>(f)(10.0))}); }},
-      {"libm.so.6", "log10", 1, [](void* f) { return fold({bits(as<double(double)>(f)(5.0))}); }},
-      {"libm.so.6", "pow", 1,
-       [](void* f) { return fold({bits(as<double(double, double)>(f)(2.0, 0.5))}); }},
-      {"libm.so.6", "sqrt", 1, [](void* f) { return fold({bits(as<double(double)>(f)(2.0))}); }},
-      {"libm.so.6", "cbrt", 1, [](void* f) { return fold({bits(as<double(double)>(f)(27.5))}); }},
-      {"libm.so.6", "atan2", 1,
-       [](void* f) { return fold({bits(as<double(double, double)>(f)(1.0, -2.0))}); }},
-      {"libm.so.6", "hypot", 1,
-       [](void* f) { return fold({bits(as<double(double, double)>(f)(3.0, 4.0))}); }},
-      {"libm.so.6", "floor", 1, [](void* f) { return fold({bits(as<double(double)>(f)(-2.5))}); }},
-      {"libm.so.6", "round", 1, [](void* f) { return fold({bits(as<double(double)>(f)(-2.5))}); }},
-      {"libm.so.6", "fmod", 1,
-       [](void* f) { return fold({bits(as<double(double, double)>(f)(7.5, 2.0))}); }},
-      {"libm.so.6", "sinf", 1, [](void* f) { return fold({bits(as<float(float)>(f)(0.25f))}); }},
-      {"libm.so.6", "expf", 1, [](void* f) { return fold({bits(as<float(float)>(f)(0.25f))}); }},
-      {"libm.so.6", "fabs", 1, [](void* f) { return fold({bits(as<double(double)>(f)(-0.75))}); }},
-      {"libm.so.6", "ldexp", 1,
-       [](void* f) { return fold({bits(as<double(double, int)>(f)(0.75, 5))}); }},
-      {"libm.so.6", "lround", 1,
-       [](void* f) { return fold({std::uint64_t(as<long(double)>(f)(-3.5))}); }},
-      {"libm.so.6", "erf", 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.3))}); }},
-      {"libm.so.6", "atan", 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.3))}); }},
-      {"libm.so.6", "tanh", 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.3))}); }},
-      {"libm.so.6", "expm1", 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.001))}); }},
-  };
+  static const std::vector<Routine> table = with_shared(
+      {
+          // String functions. glibc resolves several to the variant for this processor.
+          {"libc.so.6", "strnlen", 1,
+           [](void* f) { return fold({as<size_t(const char*, size_t)>(f)(kText, 9)}); }},
+          {"libc.so.6", "strcasecmp", 2,
+           [](void* f) {
+             auto fn = as<int(const char*, const char*)>(f);
+             return fold(
+                 {std::uint64_t(fn("HeLLo", "hello") == 0), std::uint64_t(fn("a", "B") < 0)});
+           }},
+          {"libc.so.6", "strncasecmp", 1,
+           [](void* f) {
+             return fold({std::uint64_t(
+                 as<int(const char*, const char*, size_t)>(f)("ABCx", "abcy", 3) == 0)});
+           }},
+          {"libc.so.6", "strcasestr", 1,
+           [](void* f) {
+             return fold(
+                 {pointer(kText, as<const char*(const char*, const char*)>(f)(kText, "BROWN"))});
+           }},
+          {"libc.so.6", "memrchr", 1,
+           [](void* f) {
+             return fold({pointer(
+                 kText, as<const void*(const void*, int, size_t)>(f)(kText, 'o', sizeof kText))});
+           }},
+          {"libc.so.6", "rawmemchr", 1,
+           [](void* f) {
+             return fold({pointer(kText, as<const void*(const void*, int)>(f)(kText, 'z'))});
+           }},
+          {"libc.so.6", "strchrnul", 1,
+           [](void* f) {
+             return fold({pointer(kText, as<const char*(const char*, int)>(f)(kText, '#'))});
+           }},
+          {"libc.so.6", "strverscmp", 1,
+           [](void* f) {
+             return fold(
+                 {std::uint64_t(as<int(const char*, const char*)>(f)("file9", "file10") < 0)});
+           }},
+          {"libc.so.6", "wcsnlen", 1,
+           [](void* f) { return fold({as<size_t(const wchar_t*, size_t)>(f)(kWide, 4)}); }},
+          {"libc.so.6", "stpcpy", 1,
+           [](void* f) {
+             char out[sizeof kText];
+             return fold({pointer(out, as<char*(char*, const char*)>(f)(out, kText)),
+                          std::uint64_t(out[10])});
+           }},
+          {"libc.so.6", "strcat", 1,
+           [](void* f) {
+             char out[16] = "ab";
+             as<char*(char*, const char*)>(f)(out, "cde");
+             return fold({std::uint64_t(out[4]), std::uint64_t(out[5])});
+           }},
+          // glibc's out-of-line string helpers: each one a jmp rel32 to the real function.
+          {"libc.so.6", "__strlen_g@GLIBC_2.1.1", 1,
+           [](void* f) { return fold({as<size_t(const char*)>(f)(kText)}); }},
+          {"libc.so.6", "__strcmp_gg@GLIBC_2.1.1", 1,
+           [](void* f) {
+             return fold({std::uint64_t(as<int(const char*, const char*)>(f)("abc", "abd") < 0)});
+           }},
+          {"libc.so.6", "__strstr_g@GLIBC_2.1.1", 1,
+           [](void* f) {
+             return fold(
+                 {pointer(kText, as<const char*(const char*, const char*)>(f)(kText, "fox"))});
+           }},
+          // Numbers and characters; most start with a call to the get-pc thunk.
+          {"libc.so.6", "llabs", 1,
+           [](void* f) {
+             return fold({std::uint64_t(as<long long(long long)>(f)(-(1ll << 40)))});
+           }},
+          {"libc.so.6", "strtoll", 1,
+           [](void* f) {
+             return fold({std::uint64_t(
+                 as<long long(const char*, char**, int)>(f)("-0x7fffffffff", nullptr, 16))});
+           }},
+          {"libc.so.6", "ffs", 1,
+           [](void* f) { return fold({std::uint64_t(as<int(int)>(f)(0x50))}); }},
+          {"libc.so.6", "isalpha", 2,
+           [](void* f) {
+             return fold({std::uint64_t(as<int(int)>(f)('q') != 0),
+                          std::uint64_t(as<int(int)>(f)('1') != 0)});
+           }},
+          {"libc.so.6", "a64l", 1,
+           [](void* f) { return fold({std::uint64_t(as<long(const char*)>(f)("zz1"))}); }},
+          // Sorting and searching, with this test's comparison.
+          {"libc.so.6", "lfind", 1,
+           [](void* f) {
+             static const int values[] = {4, 8, 15, 16, 23, 42};
+             size_t count = 6;
+             const int key = 16;
+             return fold({pointer(values, as<const void*(const void*, const void*, size_t*, size_t,
+                                                         int (*)(const void*, const void*))>(f)(
+                                              &key, values, &count, sizeof(int), compare_ints))});
+           }},
+          // A routine that is only ret and alignment filler, and one whose ret is at byte 4.
+          {"libc.so.6", "__cyg_profile_func_exit", 1,
+           [](void* f) {
+             as<void(void*, void*)>(f)(nullptr, nullptr);
+             return fold({1});
+           }},
+          {"libm.so.6", "matherr@GLIBC_2.0", 1,
+           [](void* f) { return fold({std::uint64_t(as<int(void*)>(f)(nullptr))}); }},
+          {"libc.so.6", "_IO_iter_end", 1,
+           [](void* f) { return pointer(nullptr, as<void*()>(f)()); }},
+          {"libm.so.6", "creal", 1,
+           [](void* f) { return fold({bits(as<double(double _Complex)>(f)(complex_value()))}); }},
+          {"libm.so.6", "cimag", 1,
+           [](void* f) { return fold({bits(as<double(double _Complex)>(f)(complex_value()))}); }},
+          // Mathematics.
+          {"libm.so.6", "log10", 1,
+           [](void* f) { return fold({bits(as<double(double)>(f)(5.0))}); }},
+          {"libm.so.6", "sqrt", 1,
+           [](void* f) { return fold({bits(as<double(double)>(f)(2.0))}); }},
+          {"libm.so.6", "cbrt", 1,
+           [](void* f) { return fold({bits(as<double(double)>(f)(27.5))}); }},
+          {"libm.so.6", "hypot", 1,
+           [](void* f) { return fold({bits(as<double(double, double)>(f)(3.0, 4.0))}); }},
+          {"libm.so.6", "floor", 1,
+           [](void* f) { return fold({bits(as<double(double)>(f)(-2.5))}); }},
+          {"libm.so.6", "round", 1,
+           [](void* f) { return fold({bits(as<double(double)>(f)(-2.5))}); }},
+          {"libm.so.6", "sinf", 1,
+           [](void* f) { return fold({bits(as<float(float)>(f)(0.25f))}); }},
+          {"libm.so.6", "expf", 1,
+           [](void* f) { return fold({bits(as<float(float)>(f)(0.25f))}); }},
+          {"libm.so.6", "fabs", 1,
+           [](void* f) { return fold({bits(as<double(double)>(f)(-0.75))}); }},
+          {"libm.so.6", "ldexp", 1,
+           [](void* f) { return fold({bits(as<double(double, int)>(f)(0.75, 5))}); }},
+          {"libm.so.6", "lround", 1,
+           [](void* f) { return fold({std::uint64_t(as<long(double)>(f)(-3.5))}); }},
+          {"libm.so.6", "erf", 1, [](void* f) { return fold({bits(as<double(double)>(f)(0.3))}); }},
+          {"libm.so.6", "atan", 1,
+           [](void* f) { return fold({bits(as<double(double)>(f)(0.3))}); }},
+          {"libm.so.6", "tanh", 1,
+           [](void* f) { return fold({bits(as<double(double)>(f)(0.3))}); }},
+          {"libm.so.6", "expm1", 1,
+           [](void* f) { return fold({bits(as<double(double)>(f)(0.001))}); }},
+      },
+      "libc.so.6", "libm.so.6");
   return table;
 }
 
