@@ -398,8 +398,25 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
     }
     entries.clear();
   };
+  // Each directory's share: its name, and the counts when it began and ended.
+  struct Part {
+    std::string directory;
+    long functions_from = 0, hooked_from = 0, functions = 0, hooked = 0;
+  };
+  std::vector<Part> parts;
+  auto close_part = [&]() {
+    if (parts.empty()) return;
+    parts.back().functions = counts.functions - parts.back().functions_from;
+    parts.back().hooked = counts.hooked - parts.back().hooked_from;
+  };
   std::string line;
   while (std::getline(data, line)) {
+    if (line.rfind("# root ", 0) == 0) {
+      finish_file();
+      close_part();
+      parts.push_back(Part{line.substr(7), counts.functions, counts.hooked});
+      continue;
+    }
     if (line.rfind("# file ", 0) == 0) {
       finish_file();
       files.push_back(line.substr(7, line.rfind(' ') - 7));
@@ -439,6 +456,7 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
     if (batch.size() == kBatch) run_batch();
   }
   finish_file();
+  close_part();
 
   for (const std::string& directory : missing) {
     std::printf("corpus: %s not on this machine\n", directory.c_str());
@@ -448,6 +466,11 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
               files.size(), counts.functions, counts.instructions);
   std::printf("corpus: %ld hooked (%.3f%%), %ld refused\n", counts.hooked,
               counts.functions == 0 ? 0.0 : 100.0 * counts.hooked / counts.functions, refused);
+  for (const Part& part : parts) {
+    std::printf("corpus:   %s: %ld functions, %ld hooked (%.3f%%)\n", part.directory.c_str(),
+                part.functions, part.hooked,
+                part.functions == 0 ? 0.0 : 100.0 * part.hooked / part.functions);
+  }
   for (const auto& [reason, count] : expected_refusals) {
     std::printf("corpus:   objdump's listing: %ld %s\n", count, reason.c_str());
   }

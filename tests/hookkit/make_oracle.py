@@ -5,8 +5,11 @@ i386 PE DLLs under the given directories, its first bytes and what `objdump -d` 
 The entries' bytes are cut out of the binaries here and disassembled together: each one is put
 into a relocatable ELF object of its own chunk with a symbol at its start, so objdump decodes
 every entry from its first byte and no further than its window, and the chunks run in parallel.
+ELF libraries contribute their defined function symbols (FUNC, and IFUNC resolvers) of .dynsym,
+PE DLLs their exports in executable sections (forwarders and exported data are left out).
 
 Output lines:
+    # root <directory>                   (the files of one directory follow)
     # file <path> <entry count>
     <name> <address> <hex bytes> <instruction>,<instruction>,...
 One instruction is `<length><kind>[<target>]` for the instructions starting in the first
@@ -64,7 +67,7 @@ def elf_entries(data):
         for k in range(sh[5] // 16):
             st_name, st_value, _, st_info, _, st_shndx = struct.unpack_from(
                 '<IIIBBH', data, sh[4] + k * 16)
-            if st_info & 0xF != 2 or st_shndx == 0 or st_value == 0 or st_value in seen:
+            if st_info & 0xF not in (2, 10) or st_shndx == 0 or st_value == 0 or st_value in seen:
                 continue
             seen.add(st_value)
             end = data.index(b'\0', strtab[4] + st_name)
@@ -135,8 +138,9 @@ def pe_entries(data):
     return entries
 
 
-def binaries(directory, reader):
-    """(path, entries) of every binary under `directory` that `reader` recognises."""
+def binaries(directory, reader, magic):
+    """(path, entries) of every binary under `directory` that starts with `magic` and that
+    `reader` recognises."""
     found = []
     for root, dirs, files in os.walk(directory):
         dirs.sort()
@@ -145,6 +149,9 @@ def binaries(directory, reader):
             if os.path.islink(path) or not os.path.isfile(path):
                 continue
             with open(path, 'rb') as f:
+                if not f.read(4).startswith(magic):
+                    continue
+                f.seek(0)
                 data = f.read()
             entries = reader(data)
             if entries is not None:
@@ -250,23 +257,28 @@ def main():
     parser.add_argument('--out', required=True)
     parser.add_argument('--elf-dir', action='append', default=[])
     parser.add_argument('--pe-dir', action='append', default=[])
-    parser.add_argument('--jobs', type=int, default=os.cpu_count() or 1)
+    parser.add_argument('--jobs', type=int, default=len(os.sched_getaffinity(0)))
     args = parser.parse_args()
     files, missing = [], []
-    for reader, directories in ((elf_entries, args.elf_dir), (pe_entries, args.pe_dir)):
+    for reader, magic, directories in ((elf_entries, b'\x7fELF', args.elf_dir),
+                                       (pe_entries, b'MZ', args.pe_dir)):
         for directory in directories:
             if not os.path.isdir(directory):
                 print('make_oracle: %s: not a directory' % directory, file=sys.stderr)
                 missing.append(directory)
                 continue
-            files.extend(binaries(directory, reader))
-    codes = [code for _, entries in files for _, _, code in entries]
+            files.append((directory, None))
+            files.extend(binaries(directory, reader, magic))
+    codes = [code for _, entries in files if entries for _, _, code in entries]
     chunks = [codes[i:i + CHUNK] for i in range(0, len(codes), CHUNK)]
     with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
         listings = [insns for chunk in pool.map(disassemble, chunks) for insns in chunk]
     lines = ['# missing %s' % directory for directory in missing]
     index = 0
     for path, entries in files:
+        if entries is None:
+            lines.append('# root %s' % path)
+            continue
         body = []
         for name, address, code in entries:
             insns = listings[index]
