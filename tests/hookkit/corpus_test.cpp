@@ -12,8 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,49 +88,66 @@ Plan plan_for(const Entry& entry) {
     offset += entry.listed[i].length;
   }
   plan.stolen = offset;
-  unsigned start = 0;
-  std::set<long> starts;
-  for (unsigned k = 0; k < plan.copied; ++k) {
-    starts.insert(start);
-    start += entry.listed[k].length;
-  }
+  auto starts_copied = [&](long target) {
+    long start = 0;
+    for (unsigned k = 0; k < plan.copied; start += entry.listed[k++].length) {
+      if (start == target) return true;
+    }
+    return false;
+  };
   for (unsigned k = 0; k < plan.copied; ++k) {
     const Listed& insn = entry.listed[k];
     if (insn.relative() && insn.target >= 0 && insn.target < static_cast<long>(plan.stolen) &&
-        starts.count(insn.target) == 0) {
+        !starts_copied(insn.target)) {
       plan.verdict = Verdict::kBranchIntoUncopied;
     }
   }
   return plan;
 }
 
+unsigned nibble(char c) {
+  return c <= '9' ? static_cast<unsigned>(c - '0') : static_cast<unsigned>(c - 'a' + 10);
+}
+
 std::vector<std::uint8_t> from_hex(const std::string& hex) {
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes.push_back(static_cast<std::uint8_t>(std::strtoul(hex.substr(i, 2).c_str(), nullptr, 16)));
+  std::vector<std::uint8_t> bytes(hex.size() / 2);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<std::uint8_t>(nibble(hex[2 * i]) << 4 | nibble(hex[2 * i + 1]));
   }
   return bytes;
 }
 
 void parse_listing(const std::string& text, Entry& entry) {
-  std::stringstream stream(text);
-  std::string item;
-  while (std::getline(stream, item, ',')) {
-    if (item == "bad") {
+  for (const char* at = text.c_str(); *at != '\0';) {
+    if (std::strncmp(at, "bad", 3) == 0) {
       entry.listing_complete = false;
       return;
     }
     char* rest = nullptr;
     Listed insn;
-    insn.length = static_cast<unsigned>(std::strtoul(item.c_str(), &rest, 10));
-    insn.kind = *rest;
-    if (insn.relative()) insn.target = std::strtol(rest + 1, nullptr, 10);
+    insn.length = static_cast<unsigned>(std::strtoul(at, &rest, 10));
+    insn.kind = *rest++;
+    if (insn.relative()) insn.target = std::strtol(rest, &rest, 10);
     entry.listed.push_back(insn);
+    at = *rest == ',' ? rest + 1 : rest;
   }
+}
+
+// Splits "<name> <address> <hex> <listing>" into its fields; false when there are not four.
+bool split_fields(const std::string& line, std::string* fields) {
+  std::size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t end = i == 3 ? line.size() : line.find(' ', at);
+    if (end == std::string::npos || end == at) return false;
+    fields[i].assign(line, at, end - at);
+    at = end + 1;
+  }
+  return true;
 }
 
 struct Counts {
   long functions = 0;
+  long tried = 0;  // functions hooked or refused (all but those objdump lists too little of)
   long instructions = 0;
   long boundary_disagreements = 0;
   long hooked = 0;
@@ -246,6 +261,13 @@ int NeverCalled() {
 // Bytes of each entry copied into the page: the most a hook takes and a decode window more.
 constexpr std::size_t kImageSize = hookkit::kMaxStolenLength + 2 * hookkit::kMaxInstructionLength;
 constexpr std::size_t kStride = 64;
+// AddressSanitizer makes each hook several times dearer (its fake stacks, its mprotect): a
+// sanitizer build hooks only every kHookEvery-th entry the listing allows.
+#ifdef __SANITIZE_ADDRESS__
+constexpr long kHookEvery = 4;
+#else
+constexpr long kHookEvery = 1;
+#endif
 // Entries hooked in one transaction: few commits, whatever one commit costs.
 constexpr std::size_t kBatch = 32;
 constexpr std::size_t kPlace = 0x800;  // where the batch starts: room for relative targets
@@ -291,6 +313,7 @@ std::string check_hooked(const Pending& p) {
 // entry hookkit refuses is counted and left out, and the rest of the batch tried again.
 template <typename Report>
 void hook_batch(std::vector<Pending>& batch, CodePage& page, Counts& counts, Report report) {
+  if (batch.empty()) return;
   auto* detour = reinterpret_cast<void*>(&NeverCalled);
   std::vector<std::uint8_t> images(batch.size() * kStride, hookkit::kInt3);
   for (std::size_t k = 0; k < batch.size(); ++k) {
@@ -401,12 +424,12 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
   // Each directory's share: its name, and the counts when it began and ended.
   struct Part {
     std::string directory;
-    long functions_from = 0, hooked_from = 0, functions = 0, hooked = 0;
+    long tried_from = 0, hooked_from = 0, tried = 0, hooked = 0;
   };
   std::vector<Part> parts;
   auto close_part = [&]() {
     if (parts.empty()) return;
-    parts.back().functions = counts.functions - parts.back().functions_from;
+    parts.back().tried = counts.tried - parts.back().tried_from;
     parts.back().hooked = counts.hooked - parts.back().hooked_from;
   };
   std::string line;
@@ -414,7 +437,7 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
     if (line.rfind("# root ", 0) == 0) {
       finish_file();
       close_part();
-      parts.push_back(Part{line.substr(7), counts.functions, counts.hooked});
+      parts.push_back(Part{line.substr(7), counts.tried, counts.hooked});
       continue;
     }
     if (line.rfind("# file ", 0) == 0) {
@@ -426,15 +449,15 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
       missing.push_back(line.substr(10));
       continue;
     }
-    std::stringstream fields(line);
-    std::string address, hex, listing;
+    std::string fields[4];
+    if (files.empty() || !split_fields(line, fields)) continue;
     Entry entry;
-    if (files.empty() || !(fields >> entry.name >> address >> hex >> listing)) continue;
-    entry.address = static_cast<std::uint32_t>(std::strtoul(address.c_str(), nullptr, 16));
-    entry.bytes = from_hex(hex);
-    parse_listing(listing, entry);
+    entry.name = fields[0];
+    entry.address = static_cast<std::uint32_t>(std::strtoul(fields[1].c_str(), nullptr, 16));
+    entry.bytes = from_hex(fields[2]);
+    parse_listing(fields[3], entry);
     ++counts.functions;
-    const std::string where = files.back() + ": " + entry.name + " " + hex.substr(0, 24);
+    const std::string where = files.back() + ": " + entry.name + " " + fields[2].substr(0, 24);
 
     const std::string boundaries = compare_boundaries(entry, counts.instructions);
     if (!boundaries.empty()) {
@@ -448,6 +471,9 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
     }
     entries.push_back(std::move(entry));
     if (plan.verdict == Verdict::kTooFewBytes) continue;  // what follows is not in the file
+    // Every entry the listing refuses is tried; of the others, a sanitizer build tries a share.
+    if (plan.verdict == Verdict::kHook && counts.functions % kHookEvery != 0) continue;
+    ++counts.tried;
     Pending pending;
     pending.index = entries.size() - 1;
     pending.plan = plan;
@@ -461,15 +487,20 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
   for (const std::string& directory : missing) {
     std::printf("corpus: %s not on this machine\n", directory.c_str());
   }
-  const long refused = counts.functions - counts.hooked;
   std::printf("corpus: %zu binaries, %ld exported functions, %ld instructions compared\n",
               files.size(), counts.functions, counts.instructions);
-  std::printf("corpus: %ld hooked (%.3f%%), %ld refused\n", counts.hooked,
-              counts.functions == 0 ? 0.0 : 100.0 * counts.hooked / counts.functions, refused);
+  if (kHookEvery != 1) {
+    std::printf(
+        "corpus: sanitizer build: every entry objdump's listing refuses and every %ldth "
+        "other entry hooked\n",
+        kHookEvery);
+  }
+  std::printf("corpus: %ld tried, %ld hooked (%.3f%%), %ld refused\n", counts.tried, counts.hooked,
+              counts.tried == 0 ? 0.0 : 100.0 * counts.hooked / counts.tried,
+              counts.tried - counts.hooked);
   for (const Part& part : parts) {
-    std::printf("corpus:   %s: %ld functions, %ld hooked (%.3f%%)\n", part.directory.c_str(),
-                part.functions, part.hooked,
-                part.functions == 0 ? 0.0 : 100.0 * part.hooked / part.functions);
+    std::printf("corpus:   %s: %ld tried, %ld hooked (%.3f%%)\n", part.directory.c_str(),
+                part.tried, part.hooked, part.tried == 0 ? 0.0 : 100.0 * part.hooked / part.tried);
   }
   for (const auto& [reason, count] : expected_refusals) {
     std::printf("corpus:   objdump's listing: %ld %s\n", count, reason.c_str());
