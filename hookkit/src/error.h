@@ -8,19 +8,19 @@ namespace hookkit {
 
 enum class ErrorCode : std::uint8_t {
   kNone,
-  kNoTransaction,       // a call that needs an open transaction came without one
-  kTransactionOpen,     // DetourTransactionBegin while one is open
-  kNullArgument,        // null slot, null routine or null detour
-  kUnknownInstruction,  // the decoder does not know an instruction in the stolen bytes
-  kCodeAfterEnd,        // code (not padding) follows a ret or jmp inside the first 5 bytes
-  kUnrelocatable,       // an instruction that cannot move (16-bit branch, prefixed branch ...)
-  kDuplicateTarget,     // the same routine twice in one transaction
-  kNotHooked,           // detach of a slot that does not hold one of our trampolines
-  kDetourMismatch,      // detach with a detour other than the attached one
-  kOutOfMemory,         // no executable block could be allocated
-  kTooManyHooks,        // more pending hooks or named threads than one transaction holds
-  kProtectFailed,       // the OS refused to change page protection
-  kBadThreadHandle,     // a thread that cannot be named to the transaction
+  kNoTransaction,        // a call that needs an open transaction came without one
+  kTransactionOpen,      // DetourTransactionBegin while one is open
+  kNullArgument,         // null slot, null routine or null detour
+  kUnknownInstruction,   // the decoder does not know an instruction in the stolen bytes
+  kCodeFollowsRetOrJmp,  // code, not filler, follows a ret or jmp inside the first 5 bytes
+  kUnrelocatable,        // an instruction that cannot move (16-bit branch, prefixed branch ...)
+  kDuplicateTarget,      // the same routine twice in one transaction
+  kNotHooked,            // detach of a slot that does not hold one of our trampolines
+  kDetourMismatch,       // detach with a detour other than the attached one
+  kOutOfMemory,          // no executable block could be allocated
+  kTooManyHooks,         // more pending hooks or named threads than one transaction holds
+  kProtectFailed,        // the OS refused to change page protection
+  kBadThreadHandle,      // a thread that cannot be named to the transaction
 };
 
 struct Error {

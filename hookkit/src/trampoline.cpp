@@ -128,7 +128,7 @@ Error build_trampoline(const std::uint8_t* source, std::uintptr_t source_address
   // Anything else there is run by someone else (the next function, a branch from elsewhere).
   while (offset < kPatchLength) {
     const unsigned filler = padding_length(source + offset);
-    if (filler == 0) return fail(ErrorCode::kCodeAfterEnd, source_address + offset);
+    if (filler == 0) return fail(ErrorCode::kCodeFollowsRetOrJmp, source_address + offset);
     offset += filler;
   }
   r.stolen_length = static_cast<std::uint8_t>(offset);

@@ -44,13 +44,13 @@ struct Entry {
 };
 
 // What objdump's listing allows a hook to do with an entry's first bytes.
-enum class Verdict { kHook, kCodeAfterEnd, kBranchIntoUncopied, kTooFewBytes };
+enum class Verdict { kHook, kCodeFollowsRetOrJmp, kBranchIntoUncopied, kTooFewBytes };
 
 const char* to_string(Verdict verdict) {
   switch (verdict) {
     case Verdict::kHook:
       return "hooked";
-    case Verdict::kCodeAfterEnd:
+    case Verdict::kCodeFollowsRetOrJmp:
       return "code follows a ret or jmp within 5 bytes";
     case Verdict::kBranchIntoUncopied:
       return "a stolen branch lands in the taken bytes, not on a copied instruction";
@@ -84,7 +84,7 @@ Plan plan_for(const Entry& entry) {
   plan.copied_bytes = offset;
   for (; offset < hookkit::kPatchLength; ++i) {
     if (i == entry.listed.size()) return Plan{Verdict::kTooFewBytes};
-    if (entry.listed[i].kind != 'p') return Plan{Verdict::kCodeAfterEnd};
+    if (entry.listed[i].kind != 'p') return Plan{Verdict::kCodeFollowsRetOrJmp};
     offset += entry.listed[i].length;
   }
   plan.stolen = offset;
