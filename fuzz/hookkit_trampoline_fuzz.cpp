@@ -3,7 +3,9 @@
 // and the buffer, and for every routine it accepts the relocated code reaches the same places
 // as the original: a plain instruction is copied as it is, every branch goes to the same
 // destination (to the copy where the destination is a stolen instruction), a call pushes its
-// original return address, and the end jumps back to the first byte not stolen.
+// original return address, and the end jumps back to the first byte not stolen. A trampoline
+// that ends in a ret or jmp has no jump back; the bytes it leaves uncopied up to the stolen
+// length are whole instructions that nothing in the stolen bytes branches into.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -53,6 +55,14 @@ struct Case {
   }
 };
 
+// ret, or jmp through a register or memory (FF /4, FF /5).
+bool EndsPath(const std::uint8_t* code, const Instruction& insn) {
+  if (insn.flow == Flow::kReturn) return true;
+  if (code[insn.prefix_length] != 0xFF) return false;
+  const unsigned reg = (code[insn.prefix_length + 1] >> 3) & 7;
+  return reg == 4 || reg == 5;
+}
+
 void CheckRelocation(const Case& c) {
   const Relocation& r = c.r;
   FUZZ_CHECK(r.count >= 1 && r.count <= hookkit::kMaxStolenInstructions, c.context);
@@ -66,7 +76,7 @@ void CheckRelocation(const Case& c) {
     const Instruction insn = hookkit::decode(c.source + r.source_offset[i]);
     FUZZ_CHECK(insn.known(), c.context);
     const unsigned end = r.source_offset[i] + insn.length;
-    FUZZ_CHECK(end == (i + 1 < r.count ? r.source_offset[i + 1] : r.stolen_length), c.context);
+    FUZZ_CHECK(end == (i + 1 < r.count ? r.source_offset[i + 1] : r.copied_length), c.context);
     // Each copy starts where the previous one ends, so falling through reaches the next.
     const unsigned at = r.trampoline_offset[i];
     const unsigned next_copy = i + 1 < r.count ? r.trampoline_offset[i + 1] : r.jump_back_offset;
@@ -76,8 +86,10 @@ void CheckRelocation(const Case& c) {
     falls_through = true;
     switch (insn.flow) {
       case Flow::kPlain:
+      case Flow::kReturn:
         length = insn.length;
         FUZZ_CHECK(std::memcmp(c.out + at, c.source + r.source_offset[i], length) == 0, c.context);
+        falls_through = !EndsPath(c.source + r.source_offset[i], insn);
         break;
       case Flow::kJmpRel8:
       case Flow::kJmpRel32:
@@ -111,6 +123,17 @@ void CheckRelocation(const Case& c) {
         fuzz::Fail("accepted an instruction that cannot be moved", c.context);
     }
     if (falls_through) FUZZ_CHECK(at + length == next_copy, c.context);
+  }
+  // Uncopied bytes only follow an instruction that does not fall through, and are whole
+  // instructions up to the stolen length.
+  FUZZ_CHECK(r.copied_length <= r.stolen_length, c.context);
+  FUZZ_CHECK(r.copied_length == r.stolen_length || !falls_through, c.context);
+  for (unsigned at = r.copied_length; at < r.stolen_length;) {
+    FUZZ_CHECK(at < hookkit::kPatchLength, c.context);
+    const Instruction filler = hookkit::decode(c.source + at);
+    FUZZ_CHECK(filler.known() && filler.flow == Flow::kPlain, c.context);
+    at += filler.length;
+    FUZZ_CHECK(at <= r.stolen_length, c.context);
   }
   if (falls_through) {
     const unsigned length = c.CheckJump(r.jump_back_offset, c.source_address + r.stolen_length);

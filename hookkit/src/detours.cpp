@@ -20,7 +20,7 @@ LONG win32_code(Error error) {
     case ErrorCode::kBadThreadHandle:
       return ERROR_INVALID_HANDLE;
     case ErrorCode::kUnknownInstruction:
-    case ErrorCode::kReturnInStolenBytes:
+    case ErrorCode::kCodeFollowsRetOrJmp:
     case ErrorCode::kUnrelocatable:
     case ErrorCode::kNotHooked:
     case ErrorCode::kDetourMismatch:

@@ -14,8 +14,8 @@ const char* to_string(ErrorCode code) {
       return "null slot, routine or detour";
     case ErrorCode::kUnknownInstruction:
       return "unknown instruction in the stolen bytes";
-    case ErrorCode::kReturnInStolenBytes:
-      return "return instruction in the stolen bytes";
+    case ErrorCode::kCodeFollowsRetOrJmp:
+      return "code follows a ret or jmp inside the bytes a hook overwrites";
     case ErrorCode::kUnrelocatable:
       return "instruction cannot be relocated";
     case ErrorCode::kDuplicateTarget:

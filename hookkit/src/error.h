@@ -12,7 +12,7 @@ enum class ErrorCode : std::uint8_t {
   kTransactionOpen,      // DetourTransactionBegin while one is open
   kNullArgument,         // null slot, null routine or null detour
   kUnknownInstruction,   // the decoder does not know an instruction in the stolen bytes
-  kReturnInStolenBytes,  // the routine returns before 5 bytes: nothing to redirect safely
+  kCodeFollowsRetOrJmp,  // code, not filler, follows a ret or jmp inside the first 5 bytes
   kUnrelocatable,        // an instruction that cannot move (16-bit branch, prefixed branch ...)
   kDuplicateTarget,      // the same routine twice in one transaction
   kNotHooked,            // detach of a slot that does not hold one of our trampolines

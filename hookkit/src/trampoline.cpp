@@ -45,27 +45,91 @@ class Emitter {
   std::size_t length_ = 0;
 };
 
+// Whether the instruction at `code` leaves the routine's straight path: a return or an
+// unconditional jump (relative, or through a register or memory: FF /4, FF /5).
+bool ends_path(const std::uint8_t* code, const Instruction& insn) {
+  if (insn.flow == Flow::kReturn || insn.flow == Flow::kJmpRel8 || insn.flow == Flow::kJmpRel32) {
+    return true;
+  }
+  if (insn.flow != Flow::kPlain || code[insn.prefix_length] != 0xFF) return false;
+  const unsigned reg = (code[insn.prefix_length + 1] >> 3) & 7;
+  return reg == 4 || reg == 5;
+}
+
+bool all_zero(const std::uint8_t* bytes, unsigned count) {
+  for (unsigned i = 0; i < count; ++i) {
+    if (bytes[i] != 0) return false;
+  }
+  return true;
+}
+
+// `lea r,[r+0]` with no index register (8D /r, the base being the destination): the
+// assemblers' 3-, 4-, 6- and 7-byte fillers 8D 76 00, 8D 74 26 00, 8D B6 .., 8D B4 26 ...
+bool is_lea_to_itself(const std::uint8_t* code, unsigned length) {
+  if (code[0] != 0x8D) return false;
+  const unsigned mod = code[1] >> 6;
+  const unsigned reg = (code[1] >> 3) & 7;
+  unsigned rm = code[1] & 7;
+  unsigned at = 2;
+  if (mod == 3 || (mod == 0 && rm == 5)) return false;
+  if (rm == 4) {
+    const unsigned index = (code[2] >> 3) & 7;
+    rm = code[2] & 7;
+    if (index != 4 || (mod == 0 && rm == 5)) return false;
+    at = 3;
+  }
+  return rm == reg && all_zero(code + at, length - at);
+}
+
+// Length of the filler instruction at `code`, or 0 when it is not one: nop (90, 66 90),
+// int3, the multi-byte nop 0F 1F /0, `lea r,[r+0]` and `mov esi,esi`. `mov edi,edi` is no
+// filler: it is the first instruction of hot-patchable functions.
+unsigned padding_length(const std::uint8_t* code) {
+  const Instruction insn = decode(code);
+  if (!insn.known() || insn.flow != Flow::kPlain) return 0;
+  const std::uint8_t* op = code + insn.prefix_length;
+  for (unsigned i = 0; i < insn.prefix_length; ++i) {
+    if (code[i] != 0x66 && code[i] != 0x2E) return 0;
+  }
+  const unsigned rest = insn.length - insn.prefix_length;
+  if (rest == 1 && (op[0] == 0x90 || op[0] == kInt3)) return insn.length;
+  if (rest >= 3 && op[0] == 0x0F && op[1] == 0x1F && ((op[2] >> 3) & 7) == 0) return insn.length;
+  if (insn.prefix_length != 0) return 0;
+  if (is_lea_to_itself(op, rest)) return insn.length;
+  if (rest == 2 && (op[0] == 0x89 || op[0] == 0x8B) && op[1] == 0xF6) return insn.length;
+  return 0;
+}
+
 }  // namespace
 
 Error build_trampoline(const std::uint8_t* source, std::uintptr_t source_address, std::uint8_t* out,
                        std::uintptr_t out_address, std::size_t capacity, Relocation* relocation) {
-  // Pass 1: find the instructions to steal, so that branches into the stolen range can be
+  // Pass 1: find the instructions to copy, so that branches into the stolen range can be
   // pointed at their copies.
   Instruction stolen[kMaxStolenInstructions];
   Relocation r;
   unsigned offset = 0;
-  while (offset < kPatchLength) {
+  bool ended = false;
+  while (offset < kPatchLength && !ended) {
     const Instruction insn = decode(source + offset);
     const std::uintptr_t at = source_address + offset;
     if (!insn.known()) return fail(ErrorCode::kUnknownInstruction, at);
-    if (insn.flow == Flow::kReturn) return fail(ErrorCode::kReturnInStolenBytes, at);
     if (insn.flow == Flow::kRelative16) return fail(ErrorCode::kUnrelocatable, at);
     if (insn.is_branch() && !prefixes_droppable(source + offset, insn.prefix_length)) {
       return fail(ErrorCode::kUnrelocatable, at);
     }
+    ended = ends_path(source + offset, insn);
     stolen[r.count] = insn;
     r.source_offset[r.count++] = static_cast<std::uint8_t>(offset);
     offset += insn.length;
+  }
+  r.copied_length = static_cast<std::uint8_t>(offset);
+  // After a ret or jmp that ends early, only filler may stand in the bytes the jump takes.
+  // Anything else there is run by someone else (the next function, a branch from elsewhere).
+  while (offset < kPatchLength) {
+    const unsigned filler = padding_length(source + offset);
+    if (filler == 0) return fail(ErrorCode::kCodeFollowsRetOrJmp, source_address + offset);
+    offset += filler;
   }
   r.stolen_length = static_cast<std::uint8_t>(offset);
 
@@ -76,6 +140,7 @@ Error build_trampoline(const std::uint8_t* source, std::uintptr_t source_address
     r.trampoline_offset[i] = static_cast<std::uint8_t>(copy_offset);
     switch (stolen[i].flow) {
       case Flow::kPlain:
+      case Flow::kReturn:
         copy_offset += stolen[i].length;
         break;
       case Flow::kJmpRel8:
@@ -130,7 +195,9 @@ Error build_trampoline(const std::uint8_t* source, std::uintptr_t source_address
     falls_through = true;
     switch (insn.flow) {
       case Flow::kPlain:
+      case Flow::kReturn:
         fits = emit.put_bytes(bytes, insn.length);
+        falls_through = !ends_path(bytes, insn);
         break;
       case Flow::kJmpRel8:
       case Flow::kJmpRel32: {
@@ -178,7 +245,7 @@ Error build_trampoline(const std::uint8_t* source, std::uintptr_t source_address
   r.jump_back_offset = static_cast<std::uint8_t>(emit.length());
   if (falls_through) {
     JmpRel32 back;
-    back.displacement = rel32(emit.next_after(sizeof back), source_address + r.stolen_length);
+    back.displacement = rel32(emit.next_after(sizeof back), source_address + r.copied_length);
     if (!emit.put(back)) return fail(ErrorCode::kUnrelocatable, source_address);
   }
   r.code_length = static_cast<std::uint8_t>(emit.length());

@@ -54,11 +54,11 @@ const std::vector<Prologue>& prologues() {
        {},
        5,
        {{6, 25}}},
-      {"jmp rel8 into the stolen bytes",
-       {0xEB, 0x01, 0xCC, 0x8D, 0x04, 0x49, 0x83, 0xC0, 0x07, 0xC3},
+      {"jecxz into the stolen bytes (over inc ecx)",
+       {0xE3, 0x01, 0x41, 0x8D, 0x04, 0x49, 0x83, 0xC0, 0x07, 0xC3},
        {},
        6,
-       {{7, 28}}},
+       {{0, 7}, {2, 16}}},
       {"jcc rel8 (jle) with both paths",
        {0x85, 0xC9, 0x7E, 0x07, 0x8D, 0x04, 0x49, 0x83, 0xC0, 0x07, 0xC3,  //
         0xB8, 0xFF, 0xFF, 0xFF, 0xFF, 0xC3},
@@ -80,6 +80,24 @@ const std::vector<Prologue>& prologues() {
        {0x8D, 0x04, 0x49, 0x83, 0xC0, 0x07, 0xC3},
        5,
        {{9, 34}}},
+      // A ret or jmp before byte 5: the trampoline ends there, filler up to byte 5 is overwritten.
+      {"ret then lea esi,[esi+0] filler",
+       {0x8D, 0x04, 0x49, 0xC3, 0x8D, 0x74, 0x26, 0x00, 0x55},
+       {},
+       8,
+       {{2, 6}, {-3, -9}}},
+      {"ret then nopl [eax+eax] filler",
+       {0x31, 0xC0, 0xC3, 0x0F, 0x1F, 0x44, 0x00, 0x00, 0x55},
+       {},
+       8,
+       {{4, 0}}},
+      {"ret then int3 filler", {0x8D, 0x41, 0x07, 0xC3, 0xCC, 0xCC}, {}, 5, {{1, 8}}},
+      {"ret imm16 covering byte 5", {0x8D, 0x41, 0x07, 0xC2, 0x00, 0x00, 0x55}, {}, 6, {{5, 12}}},
+      {"call, then ret in the trampoline",
+       {0xE8, 0x3B, 0x00, 0x00, 0x00, 0xC3},
+       {0x8D, 0x41, 0x07, 0xC3},
+       5,
+       {{3, 10}}},
   };
   return table;
 }
@@ -168,13 +186,17 @@ TEST(Attach, StackedHooksDetachInEitherOrder) {
       return upper(x) + 10;
     }
   };
-  const auto& prologue = prologues()[1];
-  for (bool lower_first : {true, false}) {
+  // A plain prologue, and one whose ret is followed by filler the first hook overwrites.
+  const Prologue* routines[] = {&prologues()[1], &prologues()[10]};
+  for (const auto& [prologue, lower_first] :
+       {std::pair{routines[0], true}, std::pair{routines[0], false}, std::pair{routines[1], true},
+        std::pair{routines[1], false}}) {
+    SCOPED_TRACE(prologue->name);
     SCOPED_TRACE(lower_first ? "lower detached first" : "upper detached first");
     CodePage page;
-    auto* target = page.put(0, prologue.code);
+    auto* target = page.put(0, prologue->code);
     const auto routine = reinterpret_cast<Routine>(target);
-    const auto before = hookkit_test::bytes_at(target, prologue.code.size());
+    const auto before = hookkit_test::bytes_at(target, prologue->code.size());
     lower = upper = routine;
     auto change = [](Routine* slot, Routine detour, bool attach) {
       DetourTransactionBegin();
@@ -188,19 +210,21 @@ TEST(Attach, StackedHooksDetachInEitherOrder) {
     change(&lower, &Detours::Lower, true);
     change(&upper, &Detours::Upper, true);
     trail.clear();
-    EXPECT_EQ(routine(2), 13 + 11);
+    const int plain = prologue->calls[0].second;
+    const int argument = prologue->calls[0].first;
+    EXPECT_EQ(routine(argument), plain + 11);
     EXPECT_EQ(trail, "UL");
 
     change(lower_first ? &lower : &upper, lower_first ? &Detours::Lower : &Detours::Upper, false);
     trail.clear();
-    EXPECT_EQ(routine(2), 13 + (lower_first ? 10 : 1));
+    EXPECT_EQ(routine(argument), plain + (lower_first ? 10 : 1));
     EXPECT_EQ(trail, lower_first ? "U" : "L");
 
     change(lower_first ? &upper : &lower, lower_first ? &Detours::Upper : &Detours::Lower, false);
     trail.clear();
-    EXPECT_EQ(routine(2), 13);
+    EXPECT_EQ(routine(argument), plain);
     EXPECT_EQ(trail, "");
-    EXPECT_EQ(hookkit_test::bytes_at(target, prologue.code.size()), before);
+    EXPECT_EQ(hookkit_test::bytes_at(target, prologue->code.size()), before);
     EXPECT_EQ(lower, routine);
     EXPECT_EQ(upper, routine);
   }

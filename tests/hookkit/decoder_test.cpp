@@ -1,11 +1,7 @@
-// The length decoder: hand-picked encodings, then every function entry of real i386 binaries
-// against objdump's boundaries (oracle data made at build time by make_oracle.py).
+// The length decoder on hand-picked encodings; corpus_test.cpp compares it with objdump on
+// every exported function of this machine's i386 binaries.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "decoder.h"
@@ -99,83 +95,6 @@ TEST(Decoder, BranchDisplacements) {
   const std::uint8_t forward[] = {0x0F, 0x85, 0x78, 0x56, 0x34, 0x12};
   EXPECT_EQ(decode(forward).displacement, 0x12345678);
   EXPECT_EQ(decode(forward).opcode & 0x0F, 0x05) << "the condition of jne";
-}
-
-std::vector<std::uint8_t> from_hex(const char* hex) {
-  std::vector<std::uint8_t> bytes;
-  for (; hex[0] != '\0' && hex[1] != '\0'; hex += 2) {
-    const char pair[3] = {hex[0], hex[1], '\0'};
-    bytes.push_back(static_cast<std::uint8_t>(std::strtoul(pair, nullptr, 16)));
-  }
-  return bytes;
-}
-
-struct OracleCount {
-  std::string file;
-  long functions = 0;
-  long instructions = 0;
-  long disagreements = 0;
-};
-
-// Compares one entry; returns a description of the first disagreement, or "".
-std::string compare_entry(const std::vector<std::uint8_t>& bytes, const char* lengths,
-                          OracleCount& count) {
-  std::vector<std::uint8_t> padded = bytes;
-  padded.resize(bytes.size() + hookkit::kMaxInstructionLength, 0);
-  std::size_t offset = 0;
-  for (const char* p = lengths; *p != '\0';) {
-    if (std::strncmp(p, "bad", 3) == 0) break;  // objdump itself stops here
-    const unsigned expected = static_cast<unsigned>(std::strtoul(p, const_cast<char**>(&p), 10));
-    if (*p == ',') ++p;
-    const auto insn = decode(padded.data() + offset);
-    ++count.instructions;
-    if (insn.length != expected) {
-      char text[96];
-      std::snprintf(text, sizeof text, "at +%zu: decoder %u, objdump %u", offset, insn.length,
-                    expected);
-      return text;
-    }
-    offset += expected;
-  }
-  return "";
-}
-
-TEST(Decoder, AgreesWithObjdumpOnRealBinaries) {
-  std::FILE* data = std::fopen(HOOKKIT_ORACLE_PATH, "r");
-  if (data == nullptr) GTEST_SKIP() << "no oracle data at " << HOOKKIT_ORACLE_PATH;
-  std::vector<OracleCount> counts;
-  std::vector<std::string> missing;
-  std::vector<char> line(4096);
-  while (std::fgets(line.data(), static_cast<int>(line.size()), data) != nullptr) {
-    line[std::strcspn(line.data(), "\r\n")] = '\0';
-    char name[1024], hex[512], lengths[512];
-    if (std::sscanf(line.data(), "# file %1023s", name) == 1) {
-      counts.push_back(OracleCount{name});
-      continue;
-    }
-    if (std::sscanf(line.data(), "# missing %1023s", name) == 1) {
-      missing.push_back(name);
-      continue;
-    }
-    if (counts.empty() || std::sscanf(line.data(), "%1023s %511s %511s", name, hex, lengths) != 3) {
-      continue;
-    }
-    OracleCount& count = counts.back();
-    ++count.functions;
-    const std::string problem = compare_entry(from_hex(hex), lengths, count);
-    if (!problem.empty()) {
-      ++count.disagreements;
-      ADD_FAILURE() << count.file << ": " << name << " " << hex << ": " << problem;
-    }
-  }
-  std::fclose(data);
-  for (const std::string& file : missing)
-    std::printf("oracle: %s not on this machine\n", file.c_str());
-  for (const OracleCount& count : counts) {
-    std::printf("oracle: %s: %ld functions, %ld instructions, %ld disagreements\n",
-                count.file.c_str(), count.functions, count.instructions, count.disagreements);
-  }
-  if (counts.empty()) GTEST_SKIP() << "the oracle data names no binary";
 }
 
 }  // namespace
