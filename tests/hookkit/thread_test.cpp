@@ -16,6 +16,9 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <pthread.h>
+#include <signal.h>
 #endif
 
 namespace {
@@ -264,6 +267,69 @@ TEST(Threads, RealHandleOfTheCallingThreadIsTheCaller) {
 }
 
 #else
+
+// The dispositions of every real-time signal.
+std::vector<std::uintptr_t> RealTimeHandlers() {
+  std::vector<std::uintptr_t> handlers;
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+    struct sigaction action;
+    sigaction(signal, nullptr, &action);
+    handlers.push_back(reinterpret_cast<std::uintptr_t>(action.sa_handler));
+  }
+  return handlers;
+}
+
+void ForeignHandler(int) {}
+
+// A commit with other threads in the process borrows a free real-time signal for holding
+// them and leaves every disposition as it found it, a handler someone else installed on the
+// highest one included.
+TEST(Threads, HoldingLeavesEverySignalDispositionAsItWas) {
+  struct sigaction foreign = {};
+  foreign.sa_handler = &ForeignHandler;
+  sigemptyset(&foreign.sa_mask);
+  struct sigaction before;
+  ASSERT_EQ(sigaction(SIGRTMAX, &foreign, &before), 0);
+  const std::vector<std::uintptr_t> handlers = RealTimeHandlers();
+
+  CodePage page;
+  auto* target = page.put(0, kRoutine);
+  original = reinterpret_cast<Routine>(target);
+  Caller caller(original);
+  change(hookkit_test::current_thread(), true);
+  caller.let_run();
+  change(hookkit_test::current_thread(), false);
+  EXPECT_EQ(RealTimeHandlers(), handlers);
+  EXPECT_EQ(caller.wrong(), 0);
+  EXPECT_GT(caller.hooked(), 0);
+  sigaction(SIGRTMAX, &before, nullptr);
+}
+
+// A thread that blocks every signal cannot be held; the commit does not wait for it and goes
+// on.
+TEST(Threads, AThreadBlockingSignalsDoesNotStopTheCommit) {
+  std::atomic<bool> blocking{false};
+  std::atomic<bool> done{false};
+  std::thread blocker([&] {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    blocking.store(true);
+    while (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!blocking.load()) std::this_thread::yield();
+  CodePage page;
+  auto* target = page.put(0, kRoutine);
+  original = reinterpret_cast<Routine>(target);
+  for (int cycle = 0; cycle < 20; ++cycle) {
+    change(hookkit_test::current_thread(), true);
+    EXPECT_EQ(reinterpret_cast<Routine>(target)(1), 1010);
+    change(hookkit_test::current_thread(), false);
+  }
+  EXPECT_EQ(hookkit_test::bytes_at(target, kRoutine.size()), kRoutine);
+  done.store(true);
+  blocker.join();
+}
 
 TEST(Threads, AnotherThreadCannotBeNamedButTheTransactionGoesOn) {
   CodePage page;
