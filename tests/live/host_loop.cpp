@@ -12,19 +12,9 @@ namespace game = hostsim::game;
 using hostsim::CountOf;
 using hostsim::Routine;
 
-constexpr std::uint32_t kEnemyColour = 0xFFAA0000;
-constexpr std::uint32_t kTitleNameColour = 0xFF0000BB;
-constexpr std::uint32_t kHostNameColour = 0xFFFFFFFF;
-constexpr std::int32_t kTargetId = 20;
+using namespace reliability;  // the world's records and what they make the mods show
+
 constexpr std::int32_t kUnknownId = 99;
-constexpr std::int32_t kPower = 4321;
-constexpr std::uint32_t kTitleItem = 700;
-constexpr std::uint32_t kIconItem = 701;
-constexpr const char* kPowerLabel = "P4321";
-constexpr const char* kLink = "https://vornik.example/forum";
-constexpr const char* kCooldownText = "01:30";
-constexpr const char* kBadgeText = "Lv7";
-constexpr const char* kTitleText = "Dragon Slayer";
 
 // Text of the only event of `routine`, or "" when there is none.
 std::string TextOf(Routine routine) {
@@ -63,51 +53,7 @@ const char* GroupName(Group group) {
   return "?";
 }
 
-World::World() {
-  modtest::FixTimeZone();
-  settings_.Write("vornik.mod.clock", "%H:%M:%S\n");
-  settings_.Write("vornik.mod.enemy", "maps=arena\nenemy_color=FFAA0000\nwarning_x=5\n");
-  settings_.Write("vornik.mod.power", "P{:power:}\n");
-  settings_.Write("vornik.mod.social", std::string("btnForum=") + kLink + "\n");
-
-  hostsim::NewElement("labClock", hostsim::NewForm("frmMinimap"));
-  hostsim::SetServerTimeTextNow("[02-23 14:05:33:0]");
-
-  map_ = hostsim::NewMapInfo("arena");
-  hostsim::CharacterSpec player;
-  player.id = 10;
-  player_ = hostsim::NewCharacter(player);
-  hostsim::SetPlayerCharacter(player_);
-  hostsim::CharacterSpec target;
-  target.id = kTargetId;
-  target.title_item = static_cast<std::uint16_t>(kTitleItem);
-  target_ = hostsim::NewCharacter(target);
-  nameplate_ = hostsim::NewNameplate(target_, kHostNameColour);
-  message_ = hostsim::NewServerMessage({1}, {kTargetId, kPower, 0xFFFFFF00});
-
-  hostsim::ItemSpec title;
-  title.id = kTitleItem;
-  title.type = 25;
-  title.title_colour = "FF112233";
-  title.name_colour = "FF0000BB";
-  title.title = kTitleText;
-  hostsim::NewItem(title);
-
-  control_ = hostsim::NewElement("btnForum");
-  skill_cell_ = hostsim::NewUiCell(hostsim::NewForm("frmSkill", false));
-  cooldown_ = hostsim::NewSkillCooldown(120.0f, 30.0f);
-
-  hostsim::ItemSpec icon_item;
-  icon_item.id = kIconItem;
-  icon_item.type = 49;
-  hostsim::NewItem(icon_item);
-  hostsim::ItemIconSpec icon;
-  icon.item_id = static_cast<std::uint16_t>(kIconItem);
-  icon.level = 7;
-  icon_ = hostsim::NewItemIcon(icon);
-}
-
-HostLoop::HostLoop(World& world) : world_(world) {}
+HostLoop::HostLoop(reliability::World& world) : world_(world) {}
 
 HostLoop::~HostLoop() {
   Finish();
@@ -221,8 +167,8 @@ HostLoop::Outcome HostLoop::Clock() {
 
 HostLoop::Outcome HostLoop::Hostility() {
   hostsim::ClearEvents();
-  game::EnterMap(world_.map_);
-  const std::uint8_t hostile = game::IsHostile(0, world_.player_, world_.target_);
+  game::EnterMap(world_.map);
+  const std::uint8_t hostile = game::IsHostile(0, world_.player, world_.target);
   calls_.fetch_add(2, std::memory_order_relaxed);
   if (CountOf(Routine::kEnterMap) != 1 || CountOf(Routine::kInitPicture) > 1 ||
       CountOf(Routine::kLoadPicture) > 1) {
@@ -239,12 +185,12 @@ HostLoop::Outcome HostLoop::Hostility() {
 HostLoop::Outcome HostLoop::Nameplate() {
   const long splices_before = splices_ != nullptr ? splices_->load() : 0;
   hostsim::ClearEvents();
-  hostsim::Set<std::uint32_t>(world_.nameplate_, hostsim::off::nameplate::kNameColour,
+  hostsim::Set<std::uint32_t>(world_.nameplate, hostsim::off::nameplate::kNameColour,
                               kHostNameColour);
-  hostsim::Set<std::uint32_t>(world_.message_, hostsim::off::server_message::kCursor, 0);
+  hostsim::Set<std::uint32_t>(world_.power_message, hostsim::off::server_message::kCursor, 0);
   game::RemoveCharacter(kUnknownId);
-  game::ServerMessageHandler(world_.message_);
-  game::DrawNameplate(world_.nameplate_, 1.0f, 2.0f, 3.0f);
+  game::ServerMessageHandler(world_.power_message);
+  game::DrawNameplate(world_.nameplate, 1.0f, 2.0f, 3.0f);
   game::RenderFrame();
   calls_.fetch_add(4, std::memory_order_relaxed);
   const long splices_after = splices_ != nullptr ? splices_->load() : 0;
@@ -287,7 +233,7 @@ HostLoop::Outcome HostLoop::Nameplate() {
 HostLoop::Outcome HostLoop::Social() {
   hostsim::ClearEvents();
   hostsim::ClearShellOpens();
-  game::HandleControlClick(world_.control_);
+  game::HandleControlClick(world_.control);
   calls_.fetch_add(1, std::memory_order_relaxed);
   const std::size_t host = CountOf(Routine::kHandleControlClick);
   const auto& opens = hostsim::ShellOpens();
@@ -300,8 +246,8 @@ HostLoop::Outcome HostLoop::Social() {
 
 HostLoop::Outcome HostLoop::Cooldown() {
   hostsim::ClearEvents();
-  game::DrawUiCell(world_.skill_cell_, 40, 50);
-  game::DrawSkillCooldown(world_.cooldown_, 40, 50);
+  game::DrawUiCell(world_.skill_cell, 40, 50);
+  game::DrawSkillCooldown(world_.cooldown, 40, 50);
   calls_.fetch_add(2, std::memory_order_relaxed);
   if (CountOf(Routine::kDrawUiCell) != 1 || CountOf(Routine::kDrawSkillCooldown) != 1) {
     return {false, Seen::kUnhooked, "a host routine ran other than once"};
@@ -320,9 +266,9 @@ HostLoop::Outcome HostLoop::Cooldown() {
 HostLoop::Outcome HostLoop::ItemIcon(bool in_box) {
   hostsim::ClearEvents();
   if (in_box) {
-    game::DrawItemIconInBox(world_.icon_, 100, 200, 40, 40);
+    game::DrawItemIconInBox(world_.icon, 100, 200, 40, 40);
   } else {
-    game::DrawItemIcon(world_.icon_, 100, 200);
+    game::DrawItemIcon(world_.icon, 100, 200);
   }
   calls_.fetch_add(1, std::memory_order_relaxed);
   const Routine host = in_box ? Routine::kDrawItemIconInBox : Routine::kDrawItemIcon;
@@ -347,7 +293,7 @@ HostLoop::Outcome HostLoop::Title() {
   if (host == 1 && std::strcmp(text, hostsim::kHostTitleText) == 0) {
     return {true, Seen::kUnhooked, ""};
   }
-  if (host == 0 && std::strcmp(text, kTitleText) == 0 && colour == 0xFF112233) {
+  if (host == 0 && std::strcmp(text, kTitleText) == 0 && colour == kTitleColour) {
     return {true, Seen::kHooked, ""};
   }
   return {false, Seen::kHooked,

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include <modtest/modtest.h>
+#include "scenario.h"
 
 namespace live {
 
@@ -30,30 +30,9 @@ enum class Group {
 };
 inline constexpr int kGroupCount = 8;
 
-// The settings files and host records a round works on. Built on the main thread, with the
-// host laid out and reset, before the loop starts.
-class World {
- public:
-  World();
-  const std::string& settings_dir() const { return settings_.dir(); }
-
- private:
-  friend class HostLoop;
-  modtest::SettingsFolder settings_;
-  void* map_ = nullptr;
-  void* player_ = nullptr;
-  void* target_ = nullptr;
-  void* nameplate_ = nullptr;
-  void* message_ = nullptr;
-  void* control_ = nullptr;
-  void* skill_cell_ = nullptr;
-  void* cooldown_ = nullptr;
-  void* icon_ = nullptr;
-};
-
 class HostLoop {
  public:
-  explicit HostLoop(World& world);
+  explicit HostLoop(reliability::World& world);
   ~HostLoop();
   HostLoop(const HostLoop&) = delete;
   HostLoop& operator=(const HostLoop&) = delete;
@@ -101,7 +80,7 @@ class HostLoop {
   Outcome ItemIcon(bool in_box);
   Outcome Title();
 
-  World& world_;
+  reliability::World& world_;
   std::uint32_t clock_time_ = 0;
   std::uint32_t depth_limit_[kGroupCount] = {};
   std::atomic<bool> stop_{false};

@@ -89,10 +89,10 @@ TEST_P(OneModLive, StartsAndStopsWhileTheHostCallsItsRoutines) {
   constexpr long kLeastCycles = 1000;
   const double seconds = SecondsFor(4.0);
   const ModCase& wanted = GetParam();
-  live::World world;
+  reliability::World world;
   loader::Mod& mod = LoadMod(wanted.name);
   live::HostLoop loop(world);
-  mod.Start(world.settings_dir());
+  mod.Start(world.settings.dir());
   loop.Calibrate(kCalibrationRounds);
   mod.Stop();
   loop.Calibrate(kCalibrationRounds);
@@ -102,7 +102,7 @@ TEST_P(OneModLive, StartsAndStopsWhileTheHostCallsItsRoutines) {
   long cycles = 0;
   while (!loop.failed() &&
          (cycles < kLeastCycles || Clock::now() - begin < std::chrono::duration<double>(seconds))) {
-    mod.Start(world.settings_dir());
+    mod.Start(world.settings.dir());
     LetTheHostRun(loop);
     mod.Stop();
     LetTheHostRun(loop);
@@ -125,11 +125,11 @@ INSTANTIATE_TEST_SUITE_P(EachMod, OneModLive, ::testing::ValuesIn(AllMods()),
 TEST_F(LiveThreadsTest, AllSevenStartAndStopInVaryingOrders) {
   constexpr long kLeastCycles = 100;
   const double seconds = SecondsFor(30.0);
-  live::World world;
+  reliability::World world;
   std::vector<loader::Mod*> mods;
   for (const ModCase& wanted : AllMods()) mods.push_back(&LoadMod(wanted.name));
   live::HostLoop loop(world);
-  for (loader::Mod* mod : mods) mod->Start(world.settings_dir());
+  for (loader::Mod* mod : mods) mod->Start(world.settings.dir());
   loop.Calibrate(kCalibrationRounds);
   for (loader::Mod* mod : mods) mod->Stop();
   loop.Calibrate(kCalibrationRounds);
@@ -154,7 +154,7 @@ TEST_F(LiveThreadsTest, AllSevenStartAndStopInVaryingOrders) {
          (cycles < kLeastCycles || Clock::now() - begin < std::chrono::duration<double>(seconds))) {
     std::shuffle(start_order.begin(), start_order.end(), random);
     std::shuffle(stop_order.begin(), stop_order.end(), random);
-    for (std::size_t i : start_order) mods[i]->Start(world.settings_dir());
+    for (std::size_t i : start_order) mods[i]->Start(world.settings.dir());
     LetTheHostRun(loop);
     std::vector<std::size_t> running = start_order;
     for (std::size_t i : stop_order) {
