@@ -253,6 +253,13 @@ std::uintptr_t Transaction::moved_ip(std::uintptr_t ip) const {
 
 namespace {
 
+// A word of another thread's stack. The stack is that thread's, with whatever a sanitizer
+// keeps there around its locals: read it as the processor does, unchecked.
+__attribute__((no_sanitize_address, noinline)) std::uintptr_t stack_word(
+    const std::uintptr_t* stack, std::size_t index) {
+  return stack[index];
+}
+
 bool refers_to(const os::ThreadState& state, const HookBlock* block) {
   const std::uintptr_t begin = address_of(block);
   if (within(state.ip, begin, kBlockSize)) return true;
@@ -261,7 +268,7 @@ bool refers_to(const os::ThreadState& state, const HookBlock* block) {
   }
   const auto* stack = reinterpret_cast<const std::uintptr_t*>(state.sp);
   for (std::size_t i = 0; stack != nullptr && i < os::kStackWordsChecked; ++i) {
-    if (within(stack[i], begin, kBlockSize)) return true;
+    if (within(stack_word(stack, i), begin, kBlockSize)) return true;
   }
   return false;
 }
