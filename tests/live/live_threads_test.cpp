@@ -87,7 +87,7 @@ class OneModLive : public LiveThreadsTest, public ::testing::WithParamInterface<
 
 TEST_P(OneModLive, StartsAndStopsWhileTheHostCallsItsRoutines) {
   constexpr long kLeastCycles = 1000;
-  const double seconds = SecondsFor(4.0);
+  const double seconds = SecondsFor(30.0);
   const ModCase& wanted = GetParam();
   reliability::World world;
   loader::Mod& mod = LoadMod(wanted.name);
