@@ -18,6 +18,10 @@ class CodeWriter {
   Error write_value(std::uintptr_t address, const T& value) {
     return write(address, &value, sizeof value);
   }
+  // Writes code that a thread may be arriving at while it changes (a routine's first bytes, a
+  // trampoline, an entry thunk), so that an arriving thread never runs a mix of old and new
+  // bytes: see store_live. The undo puts the old bytes back the same way.
+  Error write_live(std::uintptr_t address, const void* bytes, std::size_t size);
   // Puts back everything written so far, newest first.
   void undo();
   // Forgets the old bytes: what was written stays.
@@ -31,6 +35,7 @@ class CodeWriter {
   struct Undo {
     std::uintptr_t address = 0;
     std::uint8_t size = 0;
+    bool live = false;
     std::uint8_t bytes[kMaxWrite] = {};
   };
   Error write_within_page(std::uintptr_t address, const std::uint8_t* bytes, std::size_t size);
@@ -41,5 +46,13 @@ class CodeWriter {
 
 // One write outside any transaction log (building a fresh block that nothing references).
 Error write_code(std::uintptr_t address, const void* bytes, std::size_t size);
+
+// Stores `size` bytes of code at `at`, writable already, so that a thread arriving at `at`
+// meanwhile runs either the old bytes or the new ones. Bytes within one aligned 8-byte word
+// change in one locked 8-byte exchange. Longer ones: the first two bytes become `jmp $`
+// (EB FE) in one store, which parks an arriving thread; then the rest is written; then the
+// first two bytes are stored; every processor refetches code between the steps. A thread
+// already past the first bytes must be held by the caller.
+void store_live(std::uint8_t* at, const std::uint8_t* bytes, std::size_t size);
 
 }  // namespace hookkit

@@ -73,16 +73,19 @@ void discard_block(HookBlock* block) {
   release_block(block);
 }
 
+Error refresh_block(HookBlock* block) {
+  const std::uintptr_t target = block->target;
+  if (std::memcmp(code_at(target), block->saved, block->saved_length) == 0) return Error{};
+  return build_block(block, target, block->detour);
+}
+
 Error apply_attach(HookBlock* block, CodeWriter& writer) {
   const std::uintptr_t target = block->target;
-  if (std::memcmp(code_at(target), block->saved, block->saved_length) != 0) {
-    if (Error error = build_block(block, target, block->detour)) return error;
-  }
   std::uint8_t patch[kMaxStolenLength];
   std::memset(patch, kInt3, sizeof patch);
   const JmpRel32 jmp = jmp_from(target, entry_address(block));
   std::memcpy(patch, &jmp, sizeof jmp);
-  return writer.write(target, patch, block->saved_length);
+  return writer.write_live(target, patch, block->saved_length);
 }
 
 Error find_hook(std::uintptr_t trampoline, std::uintptr_t detour, HookBlock** block) {
@@ -118,10 +121,11 @@ Error apply_detach(const DetachPlan& plan, CodeWriter& writer) {
   HookBlock* block = plan.block;
   switch (plan.kind) {
     case DetachKind::kTop:
-      return writer.write(block->target, block->saved, block->saved_length);
+      return writer.write_live(block->target, block->saved, block->saved_length);
     case DetachKind::kSplice: {
       // The hook above stole this hook's jump; it now steals what this hook had stolen, and
-      // its trampoline is rebuilt in place, so its slot stays valid.
+      // its trampoline is rebuilt in place, so its slot stays valid. The header first (no
+      // code), then the trampoline, which a call through the parent's slot may be entering.
       HookBlock image;
       std::memcpy(&image, plan.parent, sizeof image);
       SavedCopy saved;
@@ -130,14 +134,21 @@ Error apply_detach(const DetachPlan& plan, CodeWriter& writer) {
               fill_trampoline(image, address_of(plan.parent), saved.bytes, block->target)) {
         return error;
       }
-      return writer.write(address_of(plan.parent), &image, sizeof image);
+      if (Error error = writer.write(address_of(plan.parent), &image, offsetof(HookBlock, entry))) {
+        return error;
+      }
+      return writer.write_live(trampoline_address(plan.parent), image.trampoline,
+                               sizeof image.trampoline);
     }
     case DetachKind::kPassThrough: {
       HookBlock image;
       std::memcpy(&image, block, sizeof image);
       image.entry = jmp_from(entry_address(block), trampoline_address(block));
       image.flags |= kBlockPassThrough;
-      return writer.write(address_of(block), &image, sizeof image);
+      if (Error error = writer.write(address_of(block), &image, offsetof(HookBlock, entry))) {
+        return error;
+      }
+      return writer.write_live(entry_address(block), &image.entry, sizeof image.entry);
     }
   }
   return Error{};

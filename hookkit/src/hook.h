@@ -15,8 +15,10 @@ namespace hookkit {
 Error prepare_attach(std::uintptr_t target, std::uintptr_t detour, HookBlock** block);
 void discard_block(HookBlock* block);
 
-// Points the routine at the block (rebuilding the block first should the routine have changed
-// since prepare_attach).
+// Rebuilds the block should the routine have changed since prepare_attach. Its trampoline is
+// then ready to be called before the routine leads to the block.
+Error refresh_block(HookBlock* block);
+// Points the routine at the block.
 Error apply_attach(HookBlock* block, CodeWriter& writer);
 
 enum class DetachKind : std::uint8_t {

@@ -34,13 +34,39 @@ bool is_executable_readonly(Protection protection);
 
 void flush_instruction_cache(const void* address, std::size_t size);
 
+// Makes every processor running a thread of the process fetch code afresh, as cross-modified
+// code needs between the steps of a live write (best effort where the OS offers no means).
+void serialize_instruction_fetch();
+
+// Where a stopped thread is and which addresses it holds: a code address in a register or in
+// the top words of its stack may be a jump or call it is about to make.
+struct ThreadState {
+  std::uintptr_t ip = 0;
+  std::uintptr_t sp = 0;
+  std::uintptr_t registers[7] = {};  // eax ecx edx ebx esi edi ebp
+};
+inline constexpr std::size_t kStackWordsChecked = 16;
+
 // Threads named to a transaction.
 bool is_calling_thread(HANDLE thread);
-// Windows only: stop and restart a thread, read and move its instruction pointer. Elsewhere
-// these fail, because another thread of the process cannot be stopped from outside.
+// Windows only: stop and restart a named thread, read its state and move its instruction
+// pointer. Elsewhere these fail: a thread cannot be named from outside there.
 bool suspend_thread(HANDLE thread);
 void resume_thread(HANDLE thread);
-bool get_instruction_pointer(HANDLE thread, std::uintptr_t* ip);
+bool get_thread_state(HANDLE thread, ThreadState* state);
 bool set_instruction_pointer(HANDLE thread, std::uintptr_t ip);
+
+// Holds every other thread of the process still for a commit: all but the caller and the
+// `named` ones (already suspended). Everything the hold needs (the thread list, handles,
+// the signal handler) is taken before the first thread stops, so no held thread can own a
+// lock the committer then needs. A thread that cannot be held (it exited, blocks the signal,
+// or does not answer within a bounded wait) runs on: only the order of the writes protects
+// it. Returns the number of threads held.
+std::size_t hold_other_threads(const HANDLE* named, std::size_t named_count);
+std::size_t held_thread_count();
+// State of the index-th thread hold_other_threads counted, false if it is not held after all.
+bool held_thread_state(std::size_t index, ThreadState* state);
+bool move_held_thread(std::size_t index, std::uintptr_t ip);
+void release_held_threads();
 
 }  // namespace hookkit::os

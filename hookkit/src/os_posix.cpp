@@ -1,7 +1,9 @@
-// OS layer for Linux: mmap/mprotect, protections read from /proc/self/maps.
+// OS layer for Linux: mmap/mprotect, protections read from /proc/self/maps, membarrier.
+// Holding threads: thread_hold_posix.cpp.
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,6 +17,10 @@ namespace {
 // Windows' GetCurrentThread pseudo-handle; the Linux GetCurrentThread of this project returns
 // the same value (or the pthread id of the caller, which is accepted too).
 const HANDLE kCurrentThreadPseudoHandle = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(-2));
+
+// membarrier commands (linux/membarrier.h).
+constexpr int kSyncCore = 1 << 5;
+constexpr int kRegisterSyncCore = 1 << 6;
 
 std::uintptr_t page_of(const void* address) {
   return reinterpret_cast<std::uintptr_t>(address) & ~(page_size() - 1);
@@ -119,6 +125,17 @@ void flush_instruction_cache(const void* address, std::size_t size) {
   __builtin___clear_cache(begin, begin + size);
 }
 
+void serialize_instruction_fetch() {
+  // membarrier's core-serializing form interrupts every processor running a thread of the
+  // process; it needs registering once. Without it (older kernels) the page-protection
+  // changes around every write still reach the other processors.
+  static int state = 0;  // 0 not tried, 1 registered, -1 unavailable
+  if (state == 0) {
+    state = syscall(SYS_membarrier, kRegisterSyncCore, 0) == 0 ? 1 : -1;
+  }
+  if (state == 1) syscall(SYS_membarrier, kSyncCore, 0);
+}
+
 bool is_calling_thread(HANDLE thread) {
   return thread == kCurrentThreadPseudoHandle || thread == reinterpret_cast<HANDLE>(pthread_self());
 }
@@ -127,7 +144,7 @@ bool suspend_thread(HANDLE) {
   return false;
 }
 void resume_thread(HANDLE) {}
-bool get_instruction_pointer(HANDLE, std::uintptr_t*) {
+bool get_thread_state(HANDLE, ThreadState*) {
   return false;
 }
 bool set_instruction_pointer(HANDLE, std::uintptr_t) {

@@ -1,4 +1,5 @@
-// OS layer for Windows: VirtualAlloc/VirtualProtect, thread suspension and context.
+// OS layer for Windows: VirtualAlloc/VirtualProtect, thread suspension and context. Holding
+// every thread: thread_hold_win32.cpp.
 #include <windows.h>
 
 #include "os.h"
@@ -52,6 +53,11 @@ void flush_instruction_cache(const void* address, std::size_t size) {
   FlushInstructionCache(GetCurrentProcess(), address, size);
 }
 
+void serialize_instruction_fetch() {
+  // Interrupts every processor running a thread of the process.
+  FlushProcessWriteBuffers();
+}
+
 bool is_calling_thread(HANDLE thread) {
   return thread == GetCurrentThread() || GetThreadId(thread) == GetCurrentThreadId();
 }
@@ -64,11 +70,17 @@ void resume_thread(HANDLE thread) {
   ResumeThread(thread);
 }
 
-bool get_instruction_pointer(HANDLE thread, std::uintptr_t* ip) {
+bool get_thread_state(HANDLE thread, ThreadState* state) {
   CONTEXT context = {};
-  context.ContextFlags = CONTEXT_CONTROL;
+  context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER;
   if (!GetThreadContext(thread, &context)) return false;
-  *ip = context.Eip;
+  state->ip = context.Eip;
+  state->sp = context.Esp;
+  const DWORD registers[] = {context.Eax, context.Ecx, context.Edx, context.Ebx,
+                             context.Esi, context.Edi, context.Ebp};
+  for (std::size_t i = 0; i < sizeof registers / sizeof registers[0]; ++i) {
+    state->registers[i] = registers[i];
+  }
   return true;
 }
 

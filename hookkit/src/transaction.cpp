@@ -147,39 +147,71 @@ Error Transaction::commit(void*** failed_slot) {
     abort();
     return error;
   }
+  // The other threads stand still from before the first byte is read for planning until the
+  // last block is freed.
+  os::hold_other_threads(threads_, thread_count_);
+  const Error error = write_all(failed_slot);
+  if (!error) {
+    move_threads();
+    // Only now, with the routines restored, do the slots lead to the routines again.
+    for (const Pending& pending : pending()) {
+      if (pending.kind == Kind::kDetach) *pending.slot = reinterpret_cast<void*>(pending.target);
+    }
+    free_retired();
+    for (const Pending& pending : pending()) {
+      if (pending.kind != Kind::kDetach || pending.plan.kind == DetachKind::kPassThrough) continue;
+      if (still_used(pending.block)) {
+        retire(pending.block);
+      } else {
+        discard_block(pending.block);
+      }
+    }
+  }
+  os::release_held_threads();
+  if (error) {
+    abort();
+    return error;
+  }
+  finish();
+  return Error{};
+}
 
+// Writes every routine or none. Each attached hook's slot holds its trampoline before its
+// routine leads to it: a call that arrives at the new jump at once finds its way through.
+Error Transaction::write_all(void*** failed_slot) {
   for (Pending& pending : pending()) {
     if (pending.kind == Kind::kDetach) pending.plan = plan_detach(pending.block);
   }
+  for (const Pending& pending : pending()) {
+    if (pending.kind != Kind::kAttach) continue;
+    if (Error error = refresh_block(pending.block)) {
+      last_error_ = error;
+      if (failed_slot != nullptr) *failed_slot = pending.slot;
+      return error;
+    }
+  }
+  for (const Pending& pending : pending()) {
+    if (pending.kind == Kind::kAttach) {
+      *pending.slot = reinterpret_cast<void*>(trampoline_address(pending.block));
+    }
+  }
   writer_.keep();
-  for (Pending& pending : pending()) {
+  for (const Pending& pending : pending()) {
     const Error error = pending.kind == Kind::kAttach ? apply_attach(pending.block, writer_)
                                                       : apply_detach(pending.plan, writer_);
     if (error) {
       writer_.undo();
+      for (const Pending& attached : this->pending()) {
+        if (attached.kind == Kind::kAttach) {
+          *attached.slot = reinterpret_cast<void*>(attached.target);
+        }
+      }
       last_error_ = error;
       if (failed_slot != nullptr) *failed_slot = pending.slot;
-      abort();
       return error;
     }
   }
-
   writer_.keep();
-  move_threads();
-  for (const Pending& pending : pending()) {
-    if (pending.kind == Kind::kAttach) {
-      *pending.slot = reinterpret_cast<void*>(trampoline_address(pending.block));
-    } else {
-      *pending.slot = reinterpret_cast<void*>(pending.target);
-    }
-  }
-  for (const Pending& pending : pending()) {
-    if (pending.kind == Kind::kDetach && pending.plan.kind != DetachKind::kPassThrough &&
-        !thread_inside(pending.block)) {
-      discard_block(pending.block);
-    }
-  }
-  finish();
   return Error{};
 }
 
@@ -219,23 +251,73 @@ std::uintptr_t Transaction::moved_ip(std::uintptr_t ip) const {
   return ip;
 }
 
-// A block some named thread still runs in is kept, unlinked, rather than freed under it.
-bool Transaction::thread_inside(const HookBlock* block) const {
-  for (HANDLE thread : threads()) {
-    std::uintptr_t ip = 0;
-    if (os::get_instruction_pointer(thread, &ip) && within(ip, address_of(block), kBlockSize)) {
-      return true;
-    }
+namespace {
+
+// A word of another thread's stack. The stack is that thread's, with whatever a sanitizer
+// keeps there around its locals: read it as the processor does, unchecked.
+__attribute__((no_sanitize_address, noinline)) std::uintptr_t stack_word(
+    const std::uintptr_t* stack, std::size_t index) {
+  return stack[index];
+}
+
+bool refers_to(const os::ThreadState& state, const HookBlock* block) {
+  const std::uintptr_t begin = address_of(block);
+  if (within(state.ip, begin, kBlockSize)) return true;
+  for (std::uintptr_t value : state.registers) {
+    if (within(value, begin, kBlockSize)) return true;
+  }
+  const auto* stack = reinterpret_cast<const std::uintptr_t*>(state.sp);
+  for (std::size_t i = 0; stack != nullptr && i < os::kStackWordsChecked; ++i) {
+    if (within(stack_word(stack, i), begin, kBlockSize)) return true;
   }
   return false;
 }
 
+}  // namespace
+
+// A block that a stopped thread runs in, or whose address it holds in a register or on top
+// of its stack (a slot's value loaded for a call), is kept rather than freed under it.
+bool Transaction::still_used(const HookBlock* block) const {
+  for (HANDLE thread : threads()) {
+    os::ThreadState state;
+    if (os::get_thread_state(thread, &state) && refers_to(state, block)) return true;
+  }
+  for (std::size_t i = 0; i < os::held_thread_count(); ++i) {
+    os::ThreadState state;
+    if (os::held_thread_state(i, &state) && refers_to(state, block)) return true;
+  }
+  return false;
+}
+
+void Transaction::retire(HookBlock* block) {
+  for (HookBlock*& retired : retired_) {
+    if (retired != nullptr) continue;
+    retired = block;
+    return;
+  }
+  // No room to remember it: it stays allocated for good, as a pass-through block does.
+}
+
+void Transaction::free_retired() {
+  for (HookBlock*& retired : retired_) {
+    if (retired == nullptr || still_used(retired)) continue;
+    discard_block(retired);
+    retired = nullptr;
+  }
+}
+
 void Transaction::move_threads() const {
   for (HANDLE thread : threads()) {
-    std::uintptr_t ip = 0;
-    if (!os::get_instruction_pointer(thread, &ip)) continue;
-    const std::uintptr_t moved = moved_ip(ip);
-    if (moved != ip) os::set_instruction_pointer(thread, moved);
+    os::ThreadState state;
+    if (!os::get_thread_state(thread, &state)) continue;
+    const std::uintptr_t moved = moved_ip(state.ip);
+    if (moved != state.ip) os::set_instruction_pointer(thread, moved);
+  }
+  for (std::size_t i = 0; i < os::held_thread_count(); ++i) {
+    os::ThreadState state;
+    if (!os::held_thread_state(i, &state)) continue;
+    const std::uintptr_t moved = moved_ip(state.ip);
+    if (moved != state.ip) os::move_held_thread(i, moved);
   }
 }
 

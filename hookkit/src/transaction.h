@@ -36,8 +36,11 @@ class Transaction {
 
   Error record(Error error, void** slot);
   bool names_target(std::uintptr_t target) const;
+  Error write_all(void*** failed_slot);
   void move_threads() const;
-  bool thread_inside(const HookBlock* block) const;
+  bool still_used(const HookBlock* block) const;
+  void retire(HookBlock* block);
+  void free_retired();
   std::uintptr_t moved_ip(std::uintptr_t ip) const;
   void finish();
   Error add_pending(Kind kind, void** slot, std::uintptr_t target, HookBlock* block);
@@ -55,12 +58,16 @@ class Transaction {
 
   static constexpr std::size_t kMaxPending = 64;
   static constexpr std::size_t kMaxThreads = 64;
+  static constexpr std::size_t kMaxRetired = 64;
 
   bool open_ = false;
   Pending pending_[kMaxPending] = {};
   std::size_t pending_count_ = 0;
   HANDLE threads_[kMaxThreads] = {};  // suspended until the transaction ends
   std::size_t thread_count_ = 0;
+  // Blocks of removed hooks that a stopped thread still ran in or held the address of at the
+  // commit: unlinked but intact, freed by a later commit once no thread uses them.
+  HookBlock* retired_[kMaxRetired] = {};
   CodeWriter writer_;  // the commit's writes, kept until it has succeeded
   Error error_;        // sticky: the first failure of this transaction
   void** error_slot_ = nullptr;

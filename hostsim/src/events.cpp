@@ -3,15 +3,28 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
+#include "hostsim/probe.h"
 #include "state.h"
 
 namespace hostsim {
 namespace {
 
+// A thread's log is made at its first use and kept in a process-wide list from then on: a
+// thread-local object with a destructor is not dependable at thread exit with the Windows
+// runtime, and the few threads of a test process that record events cost little to keep.
 std::vector<Event>& Log() {
-  static std::vector<Event> log;
-  return log;
+  thread_local std::vector<Event>* log = nullptr;
+  if (log == nullptr) {
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<std::vector<Event>>> logs;
+    std::lock_guard<std::mutex> lock(mutex);
+    logs.push_back(std::make_unique<std::vector<Event>>());
+    log = logs.back().get();
+  }
+  return *log;
 }
 
 float AsFloat(std::uint32_t bits) {
@@ -139,6 +152,7 @@ void ClearEvents() {
 }
 
 void Record(Event event) {
+  event.depth = StackDepthBelowProbe(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
   Log().push_back(std::move(event));
 }
 

@@ -48,6 +48,11 @@ unsigned ProbeFailureCount() {
   return State().probe_failures;
 }
 
+std::uint32_t StackDepthBelowProbe(std::uintptr_t sp) {
+  if (active_frames.empty()) return 0;
+  return static_cast<std::uint32_t>(active_frames.back()->esp_at_call - sp);
+}
+
 ProbeResult ProbeCall(std::uintptr_t target, Convention convention, std::uint32_t self,
                       const std::vector<std::uint32_t>& words) {
   ProbeFrame frame{};

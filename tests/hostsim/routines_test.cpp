@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -263,6 +264,24 @@ TEST_F(RoutinesTest, GetTitleTextFillsTheHostsTextAndColour) {
   EXPECT_EQ(game::GetTitleText(6, buffer, &colour), 20);
   EXPECT_STREQ(buffer, "a title of twen");
   EXPECT_EQ(colour, 0xFF0000FFu);
+}
+
+// Each thread records into a log of its own: the host's thread can call routines and read its
+// events while another thread works with the simulator. One call path gives one depth.
+TEST_F(RoutinesTest, EachThreadRecordsIntoItsOwnLog) {
+  game::RenderFrame();
+  std::size_t other_count = 0;
+  std::uint32_t other_depth = 0;
+  std::thread other([&] {
+    game::RenderFrame();
+    game::RenderFrame();
+    other_count = hostsim::CountOf(Routine::kRenderFrame);
+    other_depth = hostsim::Events().at(1).depth;
+  });
+  other.join();
+  EXPECT_EQ(other_count, 2u);
+  EXPECT_EQ(Only(Routine::kRenderFrame).depth, other_depth);
+  EXPECT_GT(other_depth, 0u);
 }
 
 }  // namespace

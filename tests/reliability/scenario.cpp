@@ -13,21 +13,6 @@ namespace {
 namespace game = hostsim::game;
 using hostsim::Routine;
 
-// What the settings and records make each mod show.
-constexpr std::uint32_t kEnemyColour = 0xFFAA0000;
-constexpr std::uint32_t kTitleNameColour = 0xFF0000BB;
-constexpr std::uint32_t kHostNameColour = 0xFFFFFFFF;
-constexpr std::int32_t kTargetId = 20;
-constexpr std::int32_t kPower = 4321;
-constexpr std::uint32_t kTitleItem = 700;
-constexpr std::uint32_t kIconItem = 701;
-constexpr const char* kClockText = "14:05:34";
-constexpr const char* kPowerLabel = "P4321";
-constexpr const char* kLink = "https://vornik.example/forum";
-constexpr const char* kCooldownText = "01:30";
-constexpr const char* kBadgeText = "Lv7";
-constexpr const char* kTitleText = "Dragon Slayer";
-
 std::string Expect(bool ok, const char* mod, const std::string& what) {
   return ok ? std::string() : std::string(mod) + ": " + what;
 }
@@ -54,27 +39,27 @@ const char* ShortName(ModId mod) {
   return "?";
 }
 
-Scenario::Scenario() {
+World::World() {
   modtest::FixTimeZone();
-  settings_.Write("vornik.mod.clock", "%H:%M:%S\n");
-  settings_.Write("vornik.mod.enemy", "maps=arena\nenemy_color=FFAA0000\nwarning_x=5\n");
-  settings_.Write("vornik.mod.power", "P{:power:}\n");
-  settings_.Write("vornik.mod.social", std::string("btnForum=") + kLink + "\n");
+  settings.Write("vornik.mod.clock", "%H:%M:%S\n");
+  settings.Write("vornik.mod.enemy", "maps=arena\nenemy_color=FFAA0000\nwarning_x=5\n");
+  settings.Write("vornik.mod.power", "P{:power:}\n");
+  settings.Write("vornik.mod.social", std::string("btnForum=") + kLink + "\n");
 
-  clock_label_ = hostsim::NewElement("labClock", hostsim::NewForm("frmMinimap"));
+  clock_label = hostsim::NewElement("labClock", hostsim::NewForm("frmMinimap"));
   hostsim::SetPendingServerTimeText("[02-23 14:05:33:0]");
 
-  map_ = hostsim::NewMapInfo("arena");
-  hostsim::CharacterSpec player;
-  player.id = 10;
-  player_ = hostsim::NewCharacter(player);
-  hostsim::SetPlayerCharacter(player_);
-  hostsim::CharacterSpec target;
-  target.id = kTargetId;
-  target.title_item = static_cast<std::uint16_t>(kTitleItem);
-  target_ = hostsim::NewCharacter(target);
-  nameplate_ = hostsim::NewNameplate(target_, kHostNameColour);
-  power_message_ = hostsim::NewServerMessage({1}, {kTargetId, kPower, 0xFFFFFF00});
+  map = hostsim::NewMapInfo("arena");
+  hostsim::CharacterSpec player_spec;
+  player_spec.id = 10;
+  player = hostsim::NewCharacter(player_spec);
+  hostsim::SetPlayerCharacter(player);
+  hostsim::CharacterSpec target_spec;
+  target_spec.id = kTargetId;
+  target_spec.title_item = static_cast<std::uint16_t>(kTitleItem);
+  target = hostsim::NewCharacter(target_spec);
+  nameplate = hostsim::NewNameplate(target, kHostNameColour);
+  power_message = hostsim::NewServerMessage({1}, {kTargetId, kPower, 0xFFFFFF00});
 
   hostsim::ItemSpec title;
   title.id = kTitleItem;
@@ -84,18 +69,18 @@ Scenario::Scenario() {
   title.title = kTitleText;
   hostsim::NewItem(title);
 
-  control_ = hostsim::NewElement("btnForum");
-  skill_cell_ = hostsim::NewUiCell(hostsim::NewForm("frmSkill", false));
-  cooldown_ = hostsim::NewSkillCooldown(120.0f, 30.0f);
+  control = hostsim::NewElement("btnForum");
+  skill_cell = hostsim::NewUiCell(hostsim::NewForm("frmSkill", false));
+  cooldown = hostsim::NewSkillCooldown(120.0f, 30.0f);
 
   hostsim::ItemSpec icon_item;
   icon_item.id = kIconItem;
   icon_item.type = 49;
   hostsim::NewItem(icon_item);
-  hostsim::ItemIconSpec icon;
-  icon.item_id = static_cast<std::uint16_t>(kIconItem);
-  icon.level = 7;
-  icon_ = hostsim::NewItemIcon(icon);
+  hostsim::ItemIconSpec icon_spec;
+  icon_spec.item_id = static_cast<std::uint16_t>(kIconItem);
+  icon_spec.level = 7;
+  icon = hostsim::NewItemIcon(icon_spec);
 }
 
 std::string Scenario::Frame(const std::vector<ModId>& running) {
@@ -136,8 +121,8 @@ std::string Scenario::CheckClock(bool running) {
 
 std::string Scenario::CheckEnemyMap(bool running) {
   hostsim::ClearEvents();
-  game::EnterMap(map_);
-  const std::uint8_t hostile = game::IsHostile(0, player_, target_);
+  game::EnterMap(world_.map);
+  const std::uint8_t hostile = game::IsHostile(0, world_.player, world_.target);
   const std::size_t host_answers = hostsim::CountOf(Routine::kIsHostile);
   if (!running) {
     return Expect(hostile == 0 && host_answers == 1, "enemy", "the host did not answer");
@@ -148,10 +133,11 @@ std::string Scenario::CheckEnemyMap(bool running) {
 
 std::string Scenario::CheckNameplateChain(const std::vector<ModId>& running) {
   hostsim::ClearEvents();
-  hostsim::Set<std::uint32_t>(nameplate_, hostsim::off::nameplate::kNameColour, kHostNameColour);
-  hostsim::Set<std::uint32_t>(power_message_, hostsim::off::server_message::kCursor, 0);
-  game::ServerMessageHandler(power_message_);
-  game::DrawNameplate(nameplate_, 1.0f, 2.0f, 3.0f);
+  hostsim::Set<std::uint32_t>(world_.nameplate, hostsim::off::nameplate::kNameColour,
+                              kHostNameColour);
+  hostsim::Set<std::uint32_t>(world_.power_message, hostsim::off::server_message::kCursor, 0);
+  game::ServerMessageHandler(world_.power_message);
+  game::DrawNameplate(world_.nameplate, 1.0f, 2.0f, 3.0f);
   game::RenderFrame();
 
   // The replacements run last-started first: enemy and title work before calling through,
@@ -209,7 +195,7 @@ std::string Scenario::CheckNameplateChain(const std::vector<ModId>& running) {
 std::string Scenario::CheckSocial(bool running) {
   hostsim::ClearEvents();
   hostsim::ClearShellOpens();
-  game::HandleControlClick(control_);
+  game::HandleControlClick(world_.control);
   const bool host_ran = hostsim::CountOf(Routine::kHandleControlClick) == 1;
   if (!running) return Expect(host_ran && hostsim::ShellOpens().empty(), "social", "opened a link");
   return Expect(
@@ -219,8 +205,8 @@ std::string Scenario::CheckSocial(bool running) {
 
 std::string Scenario::CheckCooldown(bool running) {
   hostsim::ClearEvents();
-  game::DrawUiCell(skill_cell_, 40, 50);
-  game::DrawSkillCooldown(cooldown_, 40, 50);
+  game::DrawUiCell(world_.skill_cell, 40, 50);
+  game::DrawSkillCooldown(world_.cooldown, 40, 50);
   const auto texts = hostsim::EventsOf(Routine::kWriteText);
   if (!running) return Expect(texts.empty(), "cooldown", "a stopped mod wrote");
   return Expect(texts.size() == 1 && texts[0].text == kCooldownText, "cooldown", "no text");
@@ -228,7 +214,7 @@ std::string Scenario::CheckCooldown(bool running) {
 
 std::string Scenario::CheckItemlv(bool running) {
   hostsim::ClearEvents();
-  game::DrawItemIcon(icon_, 100, 200);
+  game::DrawItemIcon(world_.icon, 100, 200);
   const auto badges = hostsim::EventsOf(Routine::kWriteTextPlain);
   const bool host_ran = hostsim::CountOf(Routine::kDrawItemIcon) == 1;
   if (!running) return Expect(host_ran && badges.empty(), "itemlv", "a stopped mod drew");
@@ -247,7 +233,7 @@ std::string Scenario::CheckTitle(bool running) {
     return Expect(host_ran && std::string(title_text_) == hostsim::kHostTitleText, "title",
                   "a stopped mod answered");
   }
-  return Expect(!host_ran && std::string(title_text_) == kTitleText && colour == 0xFF112233,
+  return Expect(!host_ran && std::string(title_text_) == kTitleText && colour == kTitleColour,
                 "title", "the item's own title was not given");
 }
 

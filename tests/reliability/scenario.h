@@ -23,11 +23,46 @@ inline constexpr std::array<ModId, kModCount> kAllMods = {
 
 const char* ShortName(ModId mod);
 
+// What the settings and records make each mod show.
+inline constexpr std::uint32_t kEnemyColour = 0xFFAA0000;
+inline constexpr std::uint32_t kTitleNameColour = 0xFF0000BB;
+inline constexpr std::uint32_t kHostNameColour = 0xFFFFFFFF;
+inline constexpr std::int32_t kTargetId = 20;
+inline constexpr std::int32_t kPower = 4321;
+inline constexpr std::uint32_t kTitleItem = 700;
+inline constexpr std::uint32_t kTitleColour = 0xFF112233;
+inline constexpr std::uint32_t kIconItem = 701;
+inline constexpr const char* kClockText = "14:05:34";
+inline constexpr const char* kPowerLabel = "P4321";
+inline constexpr const char* kLink = "https://vornik.example/forum";
+inline constexpr const char* kCooldownText = "01:30";
+inline constexpr const char* kBadgeText = "Lv7";
+inline constexpr const char* kTitleText = "Dragon Slayer";
+
+// The settings files of the four mods that have one, and the host records a frame works on:
+// a map in the settings' list, the player and a target of another side with a title item and
+// a power message, a forum button, a skill cell with its cooldown, an item icon. Built with
+// the host laid out and reset; the records live until the next Reset.
+struct World {
+  World();
+  modtest::SettingsFolder settings;
+  void* clock_label = nullptr;
+  void* map = nullptr;
+  void* player = nullptr;
+  void* target = nullptr;
+  void* nameplate = nullptr;
+  void* power_message = nullptr;
+  void* control = nullptr;
+  void* skill_cell = nullptr;
+  void* cooldown = nullptr;
+  void* icon = nullptr;
+};
+
 class Scenario {
  public:
   // Writes the settings files and builds the records. The host must be laid out and reset.
-  Scenario();
-  const std::string& settings_dir() const { return settings_.dir(); }
+  Scenario() = default;
+  const std::string& settings_dir() const { return world_.settings.dir(); }
 
   // Draws one frame. `running` lists the started (and not stopped) mods in the order their
   // Start ran. Returns what went wrong, or "" when every hook that should run ran, in order,
@@ -43,18 +78,8 @@ class Scenario {
   std::string CheckItemlv(bool running);
   std::string CheckTitle(bool running);
 
-  modtest::SettingsFolder settings_;
+  World world_;
   std::uint32_t clock_time_ = 0;
-  void* clock_label_ = nullptr;
-  void* map_ = nullptr;
-  void* player_ = nullptr;
-  void* target_ = nullptr;
-  void* nameplate_ = nullptr;
-  void* power_message_ = nullptr;
-  void* control_ = nullptr;
-  void* skill_cell_ = nullptr;
-  void* cooldown_ = nullptr;
-  void* icon_ = nullptr;
   char title_text_[128] = {};
 };
 

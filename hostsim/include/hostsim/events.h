@@ -96,6 +96,11 @@ struct Event {
   std::vector<std::uint32_t> args;
   std::string text;
   std::vector<std::uint32_t> read;
+  // Stack bytes between the innermost probe call of the recording thread and the recording
+  // (0 outside a probe call). Fixed for one path of calls, it grows with every replacement
+  // that runs in between, so a replacement entered twice in one call shows here. Not part of
+  // Describe's line.
+  std::uint32_t depth = 0;
 
   std::int32_t Int(std::size_t i) const { return static_cast<std::int32_t>(args.at(i)); }
   std::uint32_t Word(std::size_t i) const { return args.at(i); }
@@ -103,7 +108,9 @@ struct Event {
   float ReadFloat(std::size_t i) const;  // read[i] as a float32
 };
 
-// All events since the last Reset, in call order.
+// Each thread records into a log of its own, so a second thread can call host routines while
+// the first one loads, starts and stops mods; Reset and ClearEvents clear the calling thread's.
+// All events of the calling thread since the last Reset, in call order.
 const std::vector<Event>& Events();
 // The events of one routine, in call order.
 std::vector<Event> EventsOf(Routine routine);

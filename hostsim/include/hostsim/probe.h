@@ -33,6 +33,10 @@ struct ProbeResult {
   std::uint32_t edx;
 };
 
+// Bytes of stack between the calling thread's innermost probe call in progress and `sp` (an
+// address on the same stack below it); 0 when no probe call is in progress.
+std::uint32_t StackDepthBelowProbe(std::uintptr_t sp);
+
 // Calls `target` with the argument words (pushed last to first), ECX = `self` for thiscall.
 ProbeResult ProbeCall(std::uintptr_t target, Convention convention, std::uint32_t self,
                       const std::vector<std::uint32_t>& words);

@@ -1,0 +1,252 @@
+// Holding the process's other threads on Linux. A thread cannot be suspended from outside, so
+// each one is sent a real-time signal (tgkill) whose handler parks it: it publishes its
+// interrupted context, acknowledges, and sleeps on a futex until the commit releases it. The
+// committer reads and moves the thread's instruction pointer through that context; the
+// kernel resumes the thread from it when the handler returns.
+//
+// Every hookkit copy in the process (one per mod) has its own handler. A copy takes a
+// real-time signal that nobody handles, installs its handler only for the time of one commit
+// and then restores the previous disposition, passing through SIG_IGN so that a signal still
+// pending for a thread that never took it is discarded rather than delivered to no handler.
+#include <fcntl.h>
+#include <linux/futex.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+
+#include "os.h"
+
+namespace hookkit::os {
+namespace {
+
+constexpr std::size_t kMaxHeld = 256;
+// How long the committer waits for the threads to answer, and for the last one to leave the
+// handler after the release.
+constexpr long kAnswerWaitNs = 500L * 1000 * 1000;
+
+struct Parked {
+  int tid;
+  ucontext_t* context;    // set by the thread's handler
+  unsigned acknowledged;  // the hold generation the thread answered
+};
+
+// Shared between the committer and the handlers: accessed with atomic builtins only.
+Parked parked[kMaxHeld];
+std::size_t parked_count = 0;
+unsigned hold_generation = 0;
+int released_generation = 0;  // a futex word: the last generation released
+int inside_handler = 0;
+
+int hold_signal = 0;
+struct sigaction previous_action;
+
+long futex(int* word, int operation, int value) {
+  return syscall(SYS_futex, word, operation, value, nullptr, nullptr, 0);
+}
+
+long long now_ns() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+int current_tid() {
+  return static_cast<int>(syscall(SYS_gettid));
+}
+
+// Async-signal-safe only: atomic builtins and raw system calls.
+void park(int, siginfo_t*, void* context) {
+  const int saved_errno = errno;
+  __atomic_add_fetch(&inside_handler, 1, __ATOMIC_SEQ_CST);
+  const unsigned generation = __atomic_load_n(&hold_generation, __ATOMIC_ACQUIRE);
+  if (static_cast<unsigned>(__atomic_load_n(&released_generation, __ATOMIC_ACQUIRE)) !=
+      generation) {
+    const int tid = current_tid();
+    const std::size_t count = __atomic_load_n(&parked_count, __ATOMIC_ACQUIRE);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (__atomic_load_n(&parked[i].tid, __ATOMIC_RELAXED) != tid) continue;
+      __atomic_store_n(&parked[i].context, static_cast<ucontext_t*>(context), __ATOMIC_RELAXED);
+      __atomic_store_n(&parked[i].acknowledged, generation, __ATOMIC_RELEASE);
+      break;
+    }
+    for (;;) {
+      const int released = __atomic_load_n(&released_generation, __ATOMIC_ACQUIRE);
+      if (static_cast<unsigned>(released) == generation) break;
+      futex(&released_generation, FUTEX_WAIT_PRIVATE, released);
+    }
+  }
+  __atomic_sub_fetch(&inside_handler, 1, __ATOMIC_SEQ_CST);
+  errno = saved_errno;
+}
+
+// A real-time signal without a handler (the same one for every copy while none holds it).
+int free_signal() {
+  for (int signal = SIGRTMAX; signal >= SIGRTMIN; --signal) {
+    struct sigaction current;
+    if (sigaction(signal, nullptr, &current) != 0) continue;
+    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) return signal;
+  }
+  return 0;
+}
+
+// The ids of the process's threads, from /proc/self/task, read with getdents64 into a buffer
+// on the stack (no directory stream, no allocation).
+std::size_t list_threads(int* tids, std::size_t capacity) {
+  const int fd = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::size_t count = 0;
+  alignas(8) char buffer[4096];
+  for (;;) {
+    const long got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+    if (got <= 0) break;
+    for (long at = 0; at < got;) {
+      struct Entry {
+        unsigned long long inode;
+        long long offset;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+      };
+      const auto* entry = reinterpret_cast<const Entry*>(buffer + at);
+      at += entry->length;
+      int tid = 0;
+      const char* c = entry->name;
+      for (; *c >= '0' && *c <= '9'; ++c) tid = tid * 10 + (*c - '0');
+      if (*c != '\0' || tid == 0 || count == capacity) continue;
+      tids[count++] = tid;
+    }
+  }
+  close(fd);
+  return count;
+}
+
+// Whether the thread blocks `signal`, from the SigBlk line of its status: it would never
+// answer, so it is not waited for.
+bool blocks_signal(int tid, int signal) {
+  char path[48] = "/proc/self/task/";
+  char digits[12];
+  int n = 0;
+  for (int t = tid; t > 0; t /= 10) digits[n++] = static_cast<char>('0' + t % 10);
+  std::size_t at = std::strlen(path);
+  while (n > 0) path[at++] = digits[--n];
+  std::memcpy(path + at, "/status", 8);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[2048];
+  const ssize_t got = read(fd, text, sizeof text - 1);
+  close(fd);
+  if (got <= 0) return false;
+  text[got] = '\0';
+  const char* line = std::strstr(text, "SigBlk:");
+  if (line == nullptr) return false;
+  line += 7;
+  while (*line == ' ' || *line == '\t') ++line;
+  const char* end = line;
+  while ((*end >= '0' && *end <= '9') || (*end >= 'a' && *end <= 'f')) ++end;
+  // The mask in hexadecimal, highest signal first; bit (signal - 1) from the end.
+  const int bit = signal - 1;
+  const char* digit = end - 1 - bit / 4;
+  if (digit < line) return false;
+  const int value = *digit <= '9' ? *digit - '0' : *digit - 'a' + 10;
+  return (value >> (bit % 4)) & 1;
+}
+
+bool answered(std::size_t index) {
+  return __atomic_load_n(&parked[index].acknowledged, __ATOMIC_ACQUIRE) == hold_generation;
+}
+
+}  // namespace
+
+std::size_t hold_other_threads(const HANDLE*, std::size_t) {
+  __atomic_store_n(&parked_count, 0, __ATOMIC_RELEASE);
+  hold_signal = free_signal();
+  if (hold_signal == 0) return 0;
+
+  int tids[kMaxHeld];
+  const std::size_t listed = list_threads(tids, kMaxHeld);
+  const int self = current_tid();
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < listed; ++i) {
+    if (tids[i] == self || blocks_signal(tids[i], hold_signal)) continue;
+    parked[count].tid = tids[i];
+    parked[count].context = nullptr;
+    parked[count].acknowledged = 0;
+    ++count;
+  }
+  if (count == 0) {
+    hold_signal = 0;
+    return 0;
+  }
+
+  struct sigaction action = {};
+  action.sa_sigaction = &park;
+  action.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(hold_signal, &action, &previous_action) != 0) {
+    hold_signal = 0;
+    return 0;
+  }
+  __atomic_store_n(&hold_generation, hold_generation + 1, __ATOMIC_RELEASE);
+  if (hold_generation == 0) __atomic_store_n(&hold_generation, 1, __ATOMIC_RELEASE);
+  __atomic_store_n(&parked_count, count, __ATOMIC_RELEASE);
+
+  const pid_t process = getpid();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (syscall(SYS_tgkill, process, parked[i].tid, hold_signal) != 0) parked[i].tid = 0;
+  }
+  const long long deadline = now_ns() + kAnswerWaitNs;
+  for (std::size_t i = 0; i < count; ++i) {
+    while (parked[i].tid != 0 && !answered(i) && now_ns() < deadline) sched_yield();
+  }
+  std::size_t held = 0;
+  for (std::size_t i = 0; i < count; ++i) held += answered(i);
+  return held;
+}
+
+std::size_t held_thread_count() {
+  return parked_count;
+}
+
+bool held_thread_state(std::size_t index, ThreadState* state) {
+  if (index >= parked_count || !answered(index)) return false;
+  const greg_t* registers = parked[index].context->uc_mcontext.gregs;
+  state->ip = static_cast<std::uintptr_t>(registers[REG_EIP]);
+  state->sp = static_cast<std::uintptr_t>(registers[REG_ESP]);
+  const int order[] = {REG_EAX, REG_ECX, REG_EDX, REG_EBX, REG_ESI, REG_EDI, REG_EBP};
+  for (std::size_t i = 0; i < sizeof order / sizeof order[0]; ++i) {
+    state->registers[i] = static_cast<std::uintptr_t>(registers[order[i]]);
+  }
+  return true;
+}
+
+bool move_held_thread(std::size_t index, std::uintptr_t ip) {
+  if (index >= parked_count || !answered(index)) return false;
+  parked[index].context->uc_mcontext.gregs[REG_EIP] = static_cast<greg_t>(ip);
+  return true;
+}
+
+void release_held_threads() {
+  if (hold_signal == 0) return;
+  __atomic_store_n(&released_generation, static_cast<int>(hold_generation), __ATOMIC_RELEASE);
+  futex(&released_generation, FUTEX_WAKE_PRIVATE, INT_MAX);
+  const long long deadline = now_ns() + kAnswerWaitNs;
+  while (__atomic_load_n(&inside_handler, __ATOMIC_ACQUIRE) != 0 && now_ns() < deadline) {
+    sched_yield();
+  }
+  struct sigaction ignore = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(hold_signal, &ignore, nullptr);
+  sigaction(hold_signal, &previous_action, nullptr);
+  hold_signal = 0;
+  __atomic_store_n(&parked_count, 0, __ATOMIC_RELEASE);
+}
+
+}  // namespace hookkit::os

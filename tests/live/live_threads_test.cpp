@@ -1,0 +1,183 @@
+// Mods started and stopped on the main thread while a second thread, the host's own, calls
+// every hooked host routine through its fixed address in a tight loop: no crash, no
+// replacement entered twice in one call, and every call shows either the hooked or the bare
+// host's behaviour. Each case runs a number of cycles, then goes on until its time is up
+// (HOOK_LIVE_SECONDS sets that time, for longer runs), and prints what it did.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <hostsim/hostsim.h>
+#include <modtest/modtest.h>
+
+#include "host_loop.h"
+
+namespace {
+
+using live::Group;
+using Clock = std::chrono::steady_clock;
+
+struct ModCase {
+  const char* name;
+  std::vector<Group> groups;  // where its hooks show
+};
+
+void PrintTo(const ModCase& mod, std::ostream* out) {
+  *out << mod.name;
+}
+
+const std::vector<ModCase>& AllMods() {
+  static const std::vector<ModCase> mods = {
+      {"clock", {Group::kClock}},
+      {"enemy", {Group::kHostility, Group::kNameplate}},
+      {"power", {Group::kNameplate}},
+      {"social", {Group::kSocial}},
+      {"cooldown", {Group::kCooldown}},
+      {"itemlv", {Group::kItemIcon, Group::kItemInBox}},
+      {"title", {Group::kTitle, Group::kNameplate}},
+  };
+  return mods;
+}
+
+constexpr int kCalibrationRounds = 20;
+
+// How long a case goes on once it has made its least number of cycles.
+double SecondsFor(double default_seconds) {
+  const char* set = std::getenv("HOOK_LIVE_SECONDS");
+  return set != nullptr ? std::atof(set) : default_seconds;
+}
+
+class LiveThreadsTest : public modtest::HostTest {
+ protected:
+  // Waits until the host's thread has made a few more calls, so that every state the hooks
+  // pass through is met by calls in flight.
+  static void LetTheHostRun(const live::HostLoop& loop) {
+    const long seen = loop.calls();
+    while (loop.calls() < seen + 4 && !loop.failed()) std::this_thread::yield();
+  }
+
+  static void Report(const char* what, long cycles, const live::HostLoop& loop,
+                     Clock::duration took) {
+    long hooked = 0;
+    for (int g = 0; g < live::kGroupCount; ++g) hooked += loop.hooked(static_cast<Group>(g));
+    std::printf(
+        "live threads: %s: %ld cycles, %ld host calls (%ld checked groups hooked) in %.1f s\n",
+        what, cycles, loop.calls(), hooked, std::chrono::duration<double>(took).count());
+  }
+
+  // Every group the case's mods hook was seen both ways.
+  static void ExpectBothWays(const live::HostLoop& loop, const std::vector<Group>& groups) {
+    for (Group group : groups) {
+      EXPECT_GT(loop.hooked(group), 0) << live::GroupName(group);
+      EXPECT_GT(loop.unhooked(group), 0) << live::GroupName(group);
+    }
+  }
+};
+
+class OneModLive : public LiveThreadsTest, public ::testing::WithParamInterface<ModCase> {};
+
+TEST_P(OneModLive, StartsAndStopsWhileTheHostCallsItsRoutines) {
+  constexpr long kLeastCycles = 1000;
+  const double seconds = SecondsFor(30.0);
+  const ModCase& wanted = GetParam();
+  reliability::World world;
+  loader::Mod& mod = LoadMod(wanted.name);
+  live::HostLoop loop(world);
+  mod.Start(world.settings.dir());
+  loop.Calibrate(kCalibrationRounds);
+  mod.Stop();
+  loop.Calibrate(kCalibrationRounds);
+
+  loop.Start();
+  const Clock::time_point begin = Clock::now();
+  long cycles = 0;
+  while (!loop.failed() &&
+         (cycles < kLeastCycles || Clock::now() - begin < std::chrono::duration<double>(seconds))) {
+    mod.Start(world.settings.dir());
+    LetTheHostRun(loop);
+    mod.Stop();
+    LetTheHostRun(loop);
+    ++cycles;
+  }
+  loop.Finish();
+  Report(wanted.name, cycles, loop, Clock::now() - begin);
+  ASSERT_FALSE(loop.failed()) << "cycle " << cycles << ": " << loop.failure();
+  ExpectBothWays(loop, wanted.groups);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachMod, OneModLive, ::testing::ValuesIn(AllMods()),
+                         [](const ::testing::TestParamInfo<ModCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+// All seven started in a random order and stopped in another: DrawNameplate's three hooks are
+// added on top of each other and taken out of the middle of their chain as often as from its
+// top.
+TEST_F(LiveThreadsTest, AllSevenStartAndStopInVaryingOrders) {
+  constexpr long kLeastCycles = 100;
+  const double seconds = SecondsFor(30.0);
+  reliability::World world;
+  std::vector<loader::Mod*> mods;
+  for (const ModCase& wanted : AllMods()) mods.push_back(&LoadMod(wanted.name));
+  live::HostLoop loop(world);
+  for (loader::Mod* mod : mods) mod->Start(world.settings.dir());
+  loop.Calibrate(kCalibrationRounds);
+  for (loader::Mod* mod : mods) mod->Stop();
+  loop.Calibrate(kCalibrationRounds);
+
+  // Stopping one of DrawNameplate's hooks while a later-started one still runs splices it out
+  // of the middle of the chain.
+  std::atomic<long> splices{0};
+  loop.WatchSplices(&splices);
+  const std::vector<std::size_t> nameplate_mods = {1, 2, 6};  // enemy, power, title
+  auto on_nameplate = [&](std::size_t i) {
+    return std::find(nameplate_mods.begin(), nameplate_mods.end(), i) != nameplate_mods.end();
+  };
+  std::mt19937 random(20261225);
+  std::vector<std::size_t> start_order(mods.size());
+  for (std::size_t i = 0; i < mods.size(); ++i) start_order[i] = i;
+  std::vector<std::size_t> stop_order = start_order;
+
+  loop.Start();
+  const Clock::time_point begin = Clock::now();
+  long cycles = 0;
+  while (!loop.failed() &&
+         (cycles < kLeastCycles || Clock::now() - begin < std::chrono::duration<double>(seconds))) {
+    std::shuffle(start_order.begin(), start_order.end(), random);
+    std::shuffle(stop_order.begin(), stop_order.end(), random);
+    for (std::size_t i : start_order) mods[i]->Start(world.settings.dir());
+    LetTheHostRun(loop);
+    std::vector<std::size_t> running = start_order;
+    for (std::size_t i : stop_order) {
+      const auto at = std::find(running.begin(), running.end(), i);
+      const bool splice = on_nameplate(i) && std::any_of(at + 1, running.end(), on_nameplate);
+      if (splice) splices.fetch_add(1);
+      mods[i]->Stop();
+      if (splice) splices.fetch_add(1);
+      running.erase(at);
+    }
+    LetTheHostRun(loop);
+    ++cycles;
+  }
+  loop.Finish();
+  Report("all seven", cycles, loop, Clock::now() - begin);
+  std::printf(
+      "live threads: all seven: %ld splices; %ld calls overlapping one entered the "
+      "routine again from its top\n",
+      splices.load() / 2, loop.reentered_after_splice());
+  ASSERT_FALSE(loop.failed()) << "cycle " << cycles << ": " << loop.failure();
+  std::vector<Group> every;
+  for (int g = 0; g < live::kGroupCount; ++g) every.push_back(static_cast<Group>(g));
+  ExpectBothWays(loop, every);
+}
+
+}  // namespace
