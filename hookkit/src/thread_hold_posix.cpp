@@ -19,7 +19,6 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 
 #include "os.h"
 
@@ -127,16 +126,37 @@ std::size_t list_threads(int* tids, std::size_t capacity) {
   return count;
 }
 
+// Where the text after `key` begins, the key standing at the start of a line; null without it.
+const char* after_key(const char* text, const char* key) {
+  for (const char* line = text; *line != '\0';) {
+    const char* t = line;
+    const char* k = key;
+    while (*k != '\0' && *t == *k) ++t, ++k;
+    if (*k == '\0') return t;
+    while (*line != '\0' && *line != '\n') ++line;
+    if (*line == '\n') ++line;
+  }
+  return nullptr;
+}
+
 // Whether the thread blocks `signal`, from the SigBlk line of its status: it would never
 // answer, so it is not waited for.
 bool blocks_signal(int tid, int signal) {
-  char path[48] = "/proc/self/task/";
+  // Built by hand rather than with strlen or strstr: the fewer C library routines a commit
+  // calls, the more of them can be hooked themselves.
+  static constexpr char kPrefix[] = "/proc/self/task/";
+  static constexpr char kSuffix[] = "/status";
+  char path[48];
+  std::size_t at = 0;
+  for (const char* c = kPrefix; *c != '\0'; ++c) path[at++] = *c;
   char digits[12];
   int n = 0;
   for (int t = tid; t > 0; t /= 10) digits[n++] = static_cast<char>('0' + t % 10);
-  std::size_t at = std::strlen(path);
   while (n > 0) path[at++] = digits[--n];
-  std::memcpy(path + at, "/status", 8);
+  for (const char* c = kSuffix;; ++c) {
+    path[at++] = *c;
+    if (*c == '\0') break;
+  }
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   char text[2048];
@@ -144,9 +164,8 @@ bool blocks_signal(int tid, int signal) {
   close(fd);
   if (got <= 0) return false;
   text[got] = '\0';
-  const char* line = std::strstr(text, "SigBlk:");
+  const char* line = after_key(text, "SigBlk:");
   if (line == nullptr) return false;
-  line += 7;
   while (*line == ' ' || *line == '\t') ++line;
   const char* end = line;
   while ((*end >= '0' && *end <= '9') || (*end >= 'a' && *end <= 'f')) ++end;
