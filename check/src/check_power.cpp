@@ -61,8 +61,8 @@ FileReport CheckPower(const std::string& folder) {
       power_mod::FormatLabelText(wide, sizeof wide, label_template.c_str(), INT_MIN);
   if (longest > static_cast<int>(power_mod::kLabelSize - 1)) {
     report.Warn(1, "the label can be " + std::to_string(longest) +
-                       " characters long: it is cut at 31 (for " + std::to_string(kSamplePower) +
-                       ": " + Quoted(sample) + ")");
+                       " characters long: it is cut at 31 (for " + std::to_string(INT_MIN) + ": " +
+                       Quoted(Printable(wide)) + ")");
   }
   return report;
 }

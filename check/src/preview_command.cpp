@@ -6,11 +6,30 @@
 #include <preview.h>
 
 #include "checks.h"
+#include "modframe/text.h"
 #include "printable.h"
 
 namespace check {
 
+namespace {
+
+// Only a name ending in ".png" is written, so that a slip on the command line (a settings file
+// named where the picture goes) cannot overwrite the player's files.
+bool NamesAPicture(const std::string& name) {
+  if (name.size() < 4) return false;
+  std::string ending = name.substr(name.size() - 4);
+  modframe::LowerAsciiLetters(ending);
+  return ending == ".png";
+}
+
+}  // namespace
+
 int RunPreview(const std::string& png, const std::string& folder) {
+  if (!NamesAPicture(png)) {
+    std::fprintf(stderr, "vornik-check: --preview: the picture's name must end in .png: %s\n",
+                 Printable(png).c_str());
+    return 2;
+  }
   modsim::PreviewOptions options = modsim::PackagedPreviewOptions(loader::ExecutableDir());
   options.settings_dir = folder;
   options.png_file = png;
@@ -19,7 +38,7 @@ int RunPreview(const std::string& png, const std::string& folder) {
   options.map_name = FirstListedMap(folder);
   const modsim::PreviewResult result = modsim::RenderPreview(options);
   if (!result.ok) {
-    std::fprintf(stderr, "vornik-check: --preview: %s\n", result.error.c_str());
+    std::fprintf(stderr, "vornik-check: --preview: %s\n", Printable(result.error).c_str());
     return 2;
   }
   if (options.map_name.empty()) {
@@ -27,8 +46,10 @@ int RunPreview(const std::string& png, const std::string& folder) {
   } else {
     std::printf("map: %s (the first one listed in maps=)\n", Printable(options.map_name).c_str());
   }
-  for (const std::string& note : result.notes) std::printf("note: %s\n", note.c_str());
-  std::printf("wrote %s (%dx%d)\n", png.c_str(), result.width, result.height);
+  for (const std::string& note : result.notes) {
+    std::printf("note: %s\n", Printable(note).c_str());
+  }
+  std::printf("wrote %s (%dx%d)\n", Printable(png).c_str(), result.width, result.height);
   return 0;
 }
 

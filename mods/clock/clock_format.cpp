@@ -97,12 +97,17 @@ std::vector<std::string> ConversionsShownAsWritten(const std::string& format) {
     if (format[i] != '%') continue;
     const bool doubled = j + 1 < safe.size() && safe[j + 1] == '%';
     const bool written_pair = i + 1 < length && format[i + 1] == '%';
+    const bool flagged = i + 2 < length && format[i + 1] == '#';
     if (doubled && !written_pair) {
-      shown.push_back(format.substr(i, i + 1 < length ? 2 : 1));
+      // The "%", the character after it, and the one after a "#".
+      shown.push_back(format.substr(i, flagged ? 3 : i + 1 < length ? 2 : 1));
+      ++j;  // the "%" that was put in front
     } else {
-      ++i;  // the character after a kept "%" stands in both
+      // A kept conversion ("%x", "%%", "%#x") stands in both as written.
+      const std::size_t rest = flagged ? 2 : 1;
+      i += rest;
+      j += rest;
     }
-    ++j;
   }
   return shown;
 }

@@ -6,6 +6,8 @@
 #include <modtest/modtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "preview_command.h"
@@ -53,6 +55,21 @@ TEST(PreviewCommand, FolderThatCannotBeReadGivesStatusTwo) {
   modtest::SettingsFolder folder;
   EXPECT_EQ(check::RunPreview(folder.dir() + "-preview.png", folder.dir() + "/nowhere"), 2);
   EXPECT_FALSE(std::filesystem::exists(folder.dir() + "-preview.png"));
+}
+
+TEST(PreviewCommand, WritesOnlyAPictureName) {
+  // A settings file named where the picture goes is left as it is.
+  modtest::SettingsFolder folder;
+  const std::string settings = "maps = Arena\n";
+  folder.Write("vornik.mod.enemy", settings);
+  const std::string settings_file = folder.SettingsPath("vornik.mod.enemy");
+  EXPECT_EQ(check::RunPreview(settings_file, folder.dir()), 2);
+  std::ifstream in(settings_file, std::ios::binary);
+  const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, settings);
+  const std::string upper = folder.dir() + "-preview.PNG";
+  EXPECT_EQ(check::RunPreview(upper, folder.dir()), 0);
+  EXPECT_TRUE(std::filesystem::remove(upper));
 }
 
 }  // namespace

@@ -130,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShownCase{"%H:%M:%S %d.%m.%y", {}}, ShownCase{"", {}}, ShownCase{"100%%", {}},
                       ShownCase{"%%Q", {}}, ShownCase{"%H %", {"%"}},
                       ShownCase{"%Q and %e", {"%Q", "%e"}}, ShownCase{"%Ec%5H", {"%E", "%5"}},
-                      ShownCase{"%%%Q", {"%Q"}}, ShownCase{std::string("%H\0%Q", 5), {}}));
+                      ShownCase{"%%%Q", {"%Q"}}, ShownCase{std::string("%H\0%Q", 5), {}},
+                      ShownCase{"%#%%e %#d", {"%e"}}, ShownCase{"%#q %#d", {"%#q"}},
+                      ShownCase{"%##d", {"%##"}}, ShownCase{"%H%#", {"%#"}}));
 
 TEST_P(ConversionsShownAsWritten, NamesEachConversionTheClockDoesNotFormat) {
   EXPECT_EQ(clock_mod::ConversionsShownAsWritten(GetParam().format), GetParam().shown);
