@@ -46,6 +46,9 @@ struct ThreadState {
   std::uintptr_t registers[7] = {};  // eax ecx edx ebx esi edi ebp
 };
 inline constexpr std::size_t kStackWordsChecked = 16;
+// Reads a word of another stopped thread's stack; false where the address is not readable
+// (the top words of a thread that has hardly started may lie past its stack's end).
+bool read_stack_word(std::uintptr_t address, std::uintptr_t* value);
 
 // Threads named to a transaction.
 bool is_calling_thread(HANDLE thread);

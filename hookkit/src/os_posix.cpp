@@ -136,6 +136,15 @@ void serialize_instruction_fetch() {
   if (state == 1) syscall(SYS_membarrier, kSyncCore, 0);
 }
 
+// A thread interrupted by the hold has its own frames above its stack pointer, so the words
+// there are mapped. The stack is that thread's, with whatever a sanitizer keeps there around
+// its locals: it is read as the processor does, unchecked.
+__attribute__((no_sanitize_address, noinline)) bool read_stack_word(std::uintptr_t address,
+                                                                    std::uintptr_t* value) {
+  *value = *reinterpret_cast<const std::uintptr_t*>(address);
+  return true;
+}
+
 bool is_calling_thread(HANDLE thread) {
   return thread == kCurrentThreadPseudoHandle || thread == reinterpret_cast<HANDLE>(pthread_self());
 }

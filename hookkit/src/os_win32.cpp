@@ -58,6 +58,15 @@ void serialize_instruction_fetch() {
   FlushProcessWriteBuffers();
 }
 
+bool read_stack_word(std::uintptr_t address, std::uintptr_t* value) {
+  // Through the kernel, so that a word past the end of a new thread's stack fails the read
+  // instead of faulting the committer.
+  SIZE_T read = 0;
+  return ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<LPCVOID>(address), value,
+                           sizeof *value, &read) != 0 &&
+         read == sizeof *value;
+}
+
 bool is_calling_thread(HANDLE thread) {
   return thread == GetCurrentThread() || GetThreadId(thread) == GetCurrentThreadId();
 }

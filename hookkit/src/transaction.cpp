@@ -253,22 +253,16 @@ std::uintptr_t Transaction::moved_ip(std::uintptr_t ip) const {
 
 namespace {
 
-// A word of another thread's stack. The stack is that thread's, with whatever a sanitizer
-// keeps there around its locals: read it as the processor does, unchecked.
-__attribute__((no_sanitize_address, noinline)) std::uintptr_t stack_word(
-    const std::uintptr_t* stack, std::size_t index) {
-  return stack[index];
-}
-
 bool refers_to(const os::ThreadState& state, const HookBlock* block) {
   const std::uintptr_t begin = address_of(block);
   if (within(state.ip, begin, kBlockSize)) return true;
   for (std::uintptr_t value : state.registers) {
     if (within(value, begin, kBlockSize)) return true;
   }
-  const auto* stack = reinterpret_cast<const std::uintptr_t*>(state.sp);
-  for (std::size_t i = 0; stack != nullptr && i < os::kStackWordsChecked; ++i) {
-    if (within(stack_word(stack, i), begin, kBlockSize)) return true;
+  for (std::size_t i = 0; state.sp != 0 && i < os::kStackWordsChecked; ++i) {
+    std::uintptr_t word = 0;
+    if (!os::read_stack_word(state.sp + i * sizeof word, &word)) break;
+    if (within(word, begin, kBlockSize)) return true;
   }
   return false;
 }

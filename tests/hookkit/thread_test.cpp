@@ -7,12 +7,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
 
 #include "code_page.h"
 #include "detours.h"
+#include "os.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -305,6 +307,16 @@ TEST(Threads, HoldingLeavesEverySignalDispositionAsItWas) {
   sigaction(SIGRTMAX, &before, nullptr);
 }
 
+// The threads of the process, from /proc/self/task.
+std::size_t TaskCount() {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
 // A thread that blocks every signal cannot be held; the commit does not wait for it and goes
 // on.
 TEST(Threads, AThreadBlockingSignalsDoesNotStopTheCommit) {
@@ -318,6 +330,11 @@ TEST(Threads, AThreadBlockingSignalsDoesNotStopTheCommit) {
     while (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
   while (!blocking.load()) std::this_thread::yield();
+  // Every other thread is held but the blocker, which is not waited for.
+  const std::size_t others = TaskCount() - 1;
+  EXPECT_EQ(hookkit::os::hold_other_threads(nullptr, 0), others - 1);
+  EXPECT_EQ(hookkit::os::held_thread_count(), others - 1);  // the blocker is not even signalled
+  hookkit::os::release_held_threads();
   CodePage page;
   auto* target = page.put(0, kRoutine);
   original = reinterpret_cast<Routine>(target);
