@@ -7,12 +7,29 @@ add_subdirectory(${MODS_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FRO
 include(GoogleTest)
 
 # Adds a GoogleTest executable and registers it with CTest as one test.
-# Usage: mods_add_gtest(NAME sources... [LIBS libs...])
+# Usage: mods_add_gtest(NAME sources... [LIBS libs...] [CASES case=filter...])
+# CASES: long-running tests of the program run as CTest entries of their own, NAME_case with
+# the gtest filter, side by side; NAME then runs the rest.
 function(mods_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;CASES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   mods_warnings(${name})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
-  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set(filters "")
+  foreach(entry ${ARG_CASES})
+    string(REPLACE "=" ";" parts "${entry}")
+    list(GET parts 0 case)
+    list(GET parts 1 filter)
+    add_test(NAME ${name}_${case} COMMAND ${name} --gtest_color=no --gtest_filter=${filter})
+    set_tests_properties(${name}_${case} PROPERTIES
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT 600)
+    list(APPEND filters ${filter})
+  endforeach()
+  if(filters)
+    list(JOIN filters ":" rest)
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no "--gtest_filter=-${rest}")
+  else()
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  endif()
   set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT 600)
 endfunction()
