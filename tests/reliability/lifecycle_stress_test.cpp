@@ -32,6 +32,10 @@ enum class Phase { kUnloaded, kLoaded, kStarted, kStopped };
 
 constexpr int kStepsPerRun = 3000;
 constexpr int kUnloadCycles = 50;
+// Cycles before the heap is counted. The dynamic loader makes allocations of its own that stay
+// for the process's life during the first loads of a module (glibc: up to about the seventh);
+// after these the count must not move. A process that has run other cases first is warm already.
+constexpr int kWarmUpCycles = 10;
 
 class LifecycleStressTest : public modtest::HostTest {
  protected:
@@ -181,7 +185,7 @@ TEST_F(LifecycleStressTest, UnloadGivesTheHeapBack) {
       Stop(id);
       Unload(id);
     };
-    for (int i = 0; i < 3; ++i) cycle();
+    for (int i = 0; i < kWarmUpCycles; ++i) cycle();
     const std::size_t before = reliability::HeapBytesInUse();
     for (int i = 0; i < kCycles; ++i) cycle();
     const std::size_t after = reliability::HeapBytesInUse();
