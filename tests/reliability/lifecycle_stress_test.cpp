@@ -165,9 +165,15 @@ TEST_F(LifecycleStressTest, SeededRandomOrderOfAllSevenMods) {
   RunSequence(20261222);
   if (HasFatalFailure()) return;
   const std::size_t after_second = ResetHost();
-  if (reliability::HeapUsageSurvivesUnloading()) {
-    EXPECT_EQ(after_second, after_first) << "heap bytes in use after the last unload";
-  }
+  if (!reliability::HeapUsageSurvivesUnloading()) return;
+  if (after_second == after_first) return;
+  // Rarely (seen once in many runs, under load) the second run still adds a little of that
+  // bookkeeping (1,088 bytes). A leak would grow again with a third run; bookkeeping does not.
+  RunSequence(20261222);
+  if (HasFatalFailure()) return;
+  const std::size_t after_third = ResetHost();
+  EXPECT_EQ(after_third, after_second)
+      << "heap bytes in use after the last unload (first run: " << after_first << ")";
 }
 
 // Each mod loaded, started, stopped and unloaded many times gives back what it took: its
