@@ -81,14 +81,14 @@ class Caller {
     stop_.store(true);
     thread_.join();
   }
-  long calls() const { return calls_.load(); }
-  long hooked() const { return hooked_.load(); }
-  long wrong() const { return wrong_.load(); }
-  long reentered() const { return reentered_.load(); }
+  long long calls() const { return calls_.load(); }
+  long long hooked() const { return hooked_.load(); }
+  long long wrong() const { return wrong_.load(); }
+  long long reentered() const { return reentered_.load(); }
   int first_wrong() const { return first_wrong_.load(); }
   // Waits until a few more calls are made, so that calls are in flight at every change.
   void let_run() const {
-    const long seen = calls();
+    const long long seen = calls();
     while (calls() < seen + 3) std::this_thread::yield();
   }
 #ifdef _WIN32
@@ -124,10 +124,10 @@ class Caller {
   Routine routine_;
   std::function<Seen(int)> judge_;
   std::atomic<bool> stop_{false};
-  std::atomic<long> calls_{0};
-  std::atomic<long> hooked_{0};
-  std::atomic<long> wrong_{0};
-  std::atomic<long> reentered_{0};
+  std::atomic<long long> calls_{0};
+  std::atomic<long long> hooked_{0};
+  std::atomic<long long> wrong_{0};
+  std::atomic<long long> reentered_{0};
   std::atomic<int> first_wrong_{0};
 #ifdef _WIN32
   std::atomic<DWORD> win32_id_{0};
@@ -165,7 +165,7 @@ TEST(Threads, UnnamedThreadRunsThroughWhileHooksChange) {
     caller.let_run();
     return caller.wrong() == 0 && !::testing::Test::HasFailure();
   });
-  std::printf("unnamed thread: %ld cycles, %ld calls, %ld hooked\n", cycles, caller.calls(),
+  std::printf("unnamed thread: %ld cycles, %lld calls, %lld hooked\n", cycles, caller.calls(),
               caller.hooked());
   EXPECT_EQ(caller.wrong(), 0) << "first wrong result " << caller.first_wrong();
   EXPECT_GT(caller.hooked(), 0);
@@ -229,7 +229,7 @@ TEST(Threads, UnnamedThreadRunsThroughAChainWhileItsHooksChange) {
     }
     return caller.wrong() == 0 && !::testing::Test::HasFailure();
   });
-  std::printf("chain: %ld cycles, %ld calls, %ld hooked, %ld entered again after a splice\n",
+  std::printf("chain: %ld cycles, %lld calls, %lld hooked, %lld entered again after a splice\n",
               cycles, caller.calls(), caller.hooked(), caller.reentered());
   EXPECT_EQ(caller.wrong(), 0) << "first wrong result " << caller.first_wrong();
   EXPECT_GT(caller.hooked(), 0);
