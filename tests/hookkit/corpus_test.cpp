@@ -268,8 +268,9 @@ constexpr long kHookEvery = 4;
 #else
 constexpr long kHookEvery = 1;
 #endif
-// Entries hooked in one transaction: few commits, whatever one commit costs.
-constexpr std::size_t kBatch = 32;
+// Entries hooked in one transaction: few commits, whatever one commit costs (each holds every
+// thread of the process, which takes milliseconds under Wine). A transaction takes 64.
+constexpr std::size_t kBatch = 64;
 constexpr std::size_t kPlace = 0x800;  // where the batch starts: room for relative targets
 
 struct Pending {
