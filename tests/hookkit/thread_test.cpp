@@ -239,7 +239,6 @@ TEST(Threads, UnnamedThreadRunsThroughAChainWhileItsHooksChange) {
 #ifdef _WIN32
 
 TEST(Threads, NamedThreadKeepsRunningWhileHooksChange) {
-  constexpr int kCycles = 3000;
   CodePage page;
   auto* target = page.put(0, kRoutine);
   const auto routine = reinterpret_cast<Routine>(target);
@@ -247,12 +246,17 @@ TEST(Threads, NamedThreadKeepsRunningWhileHooksChange) {
   Caller caller(routine);
   HANDLE handle = OpenThread(THREAD_ALL_ACCESS, FALSE, caller.win32_id());
   ASSERT_NE(handle, nullptr);
-  for (int cycle = 0; cycle < kCycles; ++cycle) {
-    ASSERT_EQ(change(handle, true), NO_ERROR);
+  // Every commit also holds the process's other threads: at least 1,000 cycles, then as many
+  // as fit in 30 s.
+  const long cycles = run_cycles(1000, 30.0, [&] {
+    if (change(handle, true) != NO_ERROR) return false;
     caller.let_run();
-    ASSERT_EQ(change(handle, false), NO_ERROR);
-  }
+    return change(handle, false) == NO_ERROR;
+  });
   CloseHandle(handle);
+  std::printf("named thread: %ld cycles, %lld calls, %lld hooked\n", cycles, caller.calls(),
+              caller.hooked());
+  EXPECT_GE(cycles, 1000);
   EXPECT_EQ(caller.wrong(), 0);
   EXPECT_GT(caller.hooked(), 0);
   EXPECT_EQ(hookkit_test::bytes_at(target, kRoutine.size()), kRoutine);
