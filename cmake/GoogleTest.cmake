@@ -6,6 +6,10 @@ set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${MODS_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
 
+# A test's time limit. Generous: under Wine every hook commit holds all of the process's
+# threads, which gets slow when the suites that run side by side keep every core busy.
+set(MODS_TEST_TIMEOUT 1800)
+
 # Adds a GoogleTest executable and registers it with CTest as one test.
 # Usage: mods_add_gtest(NAME sources... [LIBS libs...] [CASES case=filter...])
 # CASES: long-running tests of the program run as CTest entries of their own, NAME_case with
@@ -22,7 +26,7 @@ function(mods_add_gtest name)
     list(GET parts 1 filter)
     add_test(NAME ${name}_${case} COMMAND ${name} --gtest_color=no --gtest_filter=${filter})
     set_tests_properties(${name}_${case} PROPERTIES
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT 600)
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT ${MODS_TEST_TIMEOUT})
     list(APPEND filters ${filter})
   endforeach()
   if(filters)
@@ -31,5 +35,6 @@ function(mods_add_gtest name)
   else()
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
   endif()
-  set_tests_properties(${name} PROPERTIES WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT ${MODS_TEST_TIMEOUT})
 endfunction()
