@@ -1,31 +1,69 @@
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "checks.h"
+#include "file_trace.h"
+#include "near_miss.h"
 #include "report.h"
 
 namespace check {
 
+namespace {
+
+bool EndsWith(const std::string& text, const char* ending) {
+  const std::string tail(ending);
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Names the file the player probably meant, with the full path the mod opens instead.
+void AddNearMisses(FileReport& file) {
+  for (const std::string& name : NearMissesOf(file.path)) {
+    std::string text = "the mod opens " + file.path + " only; this folder holds \"" + name +
+                       "\" instead: rename it to " + file.file;
+    if (EndsWith(Lowered(name), ".txt")) {
+      text += " (Windows hides endings such as .txt: in Explorer, turn on View > File name "
+              "extensions to see the whole name)";
+    }
+    file.Warn(0, text);
+  }
+}
+
+Report Unreadable(Report report, const std::string& why) {
+  report.files.clear();
+  report.readable = false;
+  report.error = why;
+  return report;
+}
+
+}  // namespace
+
 Report CheckFolder(const std::string& folder) {
   Report report;
   report.folder = folder;
-  std::error_code error;
-  const std::filesystem::path where(folder);
-  if (!std::filesystem::is_directory(where, error)) {
-    report.readable = false;
-    report.error = error ? error.message() : "no such folder";
-    return report;
-  }
-  std::filesystem::directory_iterator listing(where, error);
-  if (error) {
-    report.readable = false;
-    report.error = error.message();
-    return report;
-  }
   report.files.push_back(CheckClock(folder));
   report.files.push_back(CheckEnemy(folder));
   report.files.push_back(CheckPower(folder));
   report.files.push_back(CheckSocial(folder));
+  bool too_long = false;
+  for (const FileReport& file : report.files) too_long |= file.state == FileState::kPathTooLong;
+
+  std::error_code error;
+  const std::filesystem::path where(folder);
+  // A folder whose settings paths do not fit the mods' buffer is reported by its path length:
+  // Windows itself may refuse to look at so long a name.
+  if (!too_long) {
+    if (!std::filesystem::is_directory(where, error)) {
+      return Unreadable(std::move(report),
+                        error ? error.message() : "there is no folder of that name");
+    }
+    std::filesystem::directory_iterator listing(where, error);
+    if (error) return Unreadable(std::move(report), error.message());
+  }
+  for (FileReport& file : report.files) {
+    if (file.state == FileState::kMissing) AddNearMisses(file);
+  }
   return report;
 }
 

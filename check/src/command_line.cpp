@@ -2,6 +2,18 @@
 
 namespace check {
 
+namespace {
+
+// cmd.exe and .bat files quote a folder as "C:\My Games\settings\"; Windows' argument rule
+// reads the backslash before the closing quote as an escaped quote, so the folder arrives as
+// C:\My Games\settings". No Windows name holds a quote: the quote is the folder's end.
+std::string WithoutStrayQuote(std::string folder) {
+  if (folder.size() > 1 && folder.back() == '"') folder.pop_back();
+  return folder;
+}
+
+}  // namespace
+
 Options ParseCommandLine(const std::vector<std::string>& arguments) {
   Options options;
   bool folder_given = false;
@@ -11,6 +23,8 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
       options.json = true;
     } else if (argument == "--help" || argument == "-h" || argument == "/?") {
       options.help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument == "--preview") {
       if (i + 1 == arguments.size()) {
         options.error = "--preview needs the name of the picture to write";
@@ -24,7 +38,7 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
       options.error = "more than one settings folder";
       return options;
     } else {
-      options.folder = argument;
+      options.folder = WithoutStrayQuote(argument);
       folder_given = true;
     }
   }

@@ -1,49 +1,50 @@
 // vornik-check: shows a player what the mods will read from their settings files. It only
 // reads files: it opens no link and changes nothing.
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <loader/loader.h>
 
-#include "command_line.h"
-#include "output.h"
-#include "preview_command.h"
-#include "report.h"
+#include "console.h"
+#include "program.h"
+
+#ifdef _WIN32
+#include <windows.h>
+// clang-format off
+#include <shellapi.h>
+// clang-format on
 
 namespace {
 
-// The settings folder next to the program.
-std::string DefaultFolder() {
-#ifdef _WIN32
-  return loader::ExecutableDir() + "\\settings";
-#else
-  return loader::ExecutableDir() + "/settings";
-#endif
-}
-
-void Print(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+// The arguments as the player wrote them: the wide command line, in UTF-8, so that a folder
+// name outside the ANSI code page arrives whole instead of with "?" in it.
+std::vector<std::string> Arguments() {
+  std::vector<std::string> arguments;
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return arguments;
+  for (int i = 1; i < count; ++i) {
+    const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+    std::string argument(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, &argument[0], size, nullptr, nullptr);
+    argument.resize(argument.size() - 1);  // the NUL
+    arguments.push_back(argument);
+  }
+  LocalFree(wide);
+  return arguments;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const check::Options options =
-      check::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  if (!options.error.empty()) {
-    std::fprintf(stderr, "vornik-check: %s\n%s", options.error.c_str(), check::kUsage);
-    return 2;
-  }
-  if (options.help) {
-    Print(check::kUsage);
-    return 0;
-  }
-  const std::string folder = options.folder.empty() ? DefaultFolder() : options.folder;
-  if (!options.preview_png.empty()) return check::RunPreview(options.preview_png, folder);
-
-  const check::Report report = check::CheckFolder(folder);
-  Print(options.json ? check::FormatJson(report) : check::FormatText(report));
-  std::fflush(stdout);
-  return check::ExitStatus(report);
+int main() {
+  return check::RunProgram(Arguments(), loader::ExecutableDir(), check::SystemConsole());
 }
+
+#else
+
+int main(int argc, char** argv) {
+  return check::RunProgram(std::vector<std::string>(argv + 1, argv + argc),
+                           loader::ExecutableDir(), check::SystemConsole());
+}
+
+#endif

@@ -7,7 +7,7 @@
 
 namespace check {
 
-// Plain ASCII lines, each ending in "\n".
+// Lines ending in "\n", in UTF-8: paths as the player wrote them, settings bytes escaped.
 std::string FormatText(const Report& report);
 
 // One JSON object: folder, status, files with settings and findings. ASCII only: every byte

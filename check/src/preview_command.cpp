@@ -1,13 +1,13 @@
 #include "preview_command.h"
 
-#include <cstdio>
+#include <algorithm>
 
-#include <loader/loader.h>
 #include <preview.h>
 
 #include "checks.h"
+#include "display_text.h"
 #include "modframe/text.h"
-#include "printable.h"
+#include "output.h"
 
 namespace check {
 
@@ -22,35 +22,71 @@ bool NamesAPicture(const std::string& name) {
   return ending == ".png";
 }
 
+#ifdef _WIN32
+constexpr char kPackageLayout[] =
+    "The preview needs the package as it was unpacked: beside vornik-check.exe the folders "
+    "mods\\ (the mod DLLs), preview\\ (scene.scn and font.ttf), texture\\ and settings\\. "
+    "Unpack the whole zip again and run vornik-check.exe from its folder.";
+#else
+constexpr char kPackageLayout[] =
+    "The preview needs the package as it was unpacked: beside vornik-check the folders mods/ "
+    "(the mod libraries), preview/ (scene.scn and font.ttf), texture/ and settings/.";
+#endif
+
+// Characters that no map name of the game holds, and that a player writes as a separator.
+bool LooksLikeSeveralMaps(const std::string& map) {
+  return map.find_first_of(";|\"'") != std::string::npos;
+}
+
+std::string MapLine(const std::string& map) {
+  if (map.empty()) return "map: no map is listed in maps=: mod_enemy stays inactive in the picture\n";
+  std::string line = "map: the scene entered the map \"" + DisplayText(map) +
+                     "\", the first name mod_enemy reads from maps=";
+  if (LooksLikeSeveralMaps(map)) {
+    line += ". No map of the game is called that: mod_enemy splits maps= at commas only, so in "
+            "the game it is active on no map of this list";
+  }
+  return line + "\n";
+}
+
 }  // namespace
 
-int RunPreview(const std::string& png, const std::string& folder) {
+int RunPreview(const std::string& png, const Report& report, const std::string& program_dir,
+               Console& console) {
   if (!NamesAPicture(png)) {
-    std::fprintf(stderr, "vornik-check: --preview: the picture's name must end in .png: %s\n",
-                 Printable(png).c_str());
+    console.Err("vornik-check: --preview: the picture's name must end in .png: " +
+                DisplayText(png) + "\n");
     return 2;
   }
-  modsim::PreviewOptions options = modsim::PackagedPreviewOptions(loader::ExecutableDir());
-  options.settings_dir = folder;
+  console.Out(FormatText(report));
+  if (!report.readable) return ExitStatus(report);
+
+  modsim::PreviewOptions options = modsim::PackagedPreviewOptions(program_dir);
+  const std::vector<std::string> missing = modsim::MissingPreviewFiles(options);
+  if (!missing.empty()) {
+    std::string text = "\nvornik-check: --preview: cannot make the picture: missing";
+    for (const std::string& file : missing) text += "\n  " + DisplayText(file);
+    console.Err(text + "\n" + kPackageLayout + "\n");
+    return 2;
+  }
+  options.settings_dir = report.folder;
   options.png_file = png;
   // mod_enemy acts only on the maps its file lists, so the scene plays on the first of them,
   // as the mod itself reads the list. With none listed the picture shows the mod inactive.
-  options.map_name = FirstListedMap(folder);
+  options.map_name = FirstListedMap(report.folder);
   const modsim::PreviewResult result = modsim::RenderPreview(options);
   if (!result.ok) {
-    std::fprintf(stderr, "vornik-check: --preview: %s\n", Printable(result.error).c_str());
+    console.Err("\nvornik-check: --preview: " + DisplayText(result.error) + "\n");
     return 2;
   }
-  if (options.map_name.empty()) {
-    std::printf("note: no map is listed in maps=: mod_enemy stays inactive in the picture\n");
-  } else {
-    std::printf("map: %s (the first one listed in maps=)\n", Printable(options.map_name).c_str());
+  std::string out = "\npreview:\n" + MapLine(options.map_name);
+  for (const std::string& warning : result.warnings) {
+    out += "warning: " + DisplayText(warning) + "\n";
   }
-  for (const std::string& note : result.notes) {
-    std::printf("note: %s\n", Printable(note).c_str());
-  }
-  std::printf("wrote %s (%dx%d)\n", Printable(png).c_str(), result.width, result.height);
-  return 0;
+  out += "wrote " + DisplayText(png) + " (" + std::to_string(result.width) + "x" +
+         std::to_string(result.height) + ")\n";
+  console.Out(out);
+  return std::max(ExitStatus(report), result.warnings.empty() ? 0 : 1);
 }
 
 }  // namespace check

@@ -42,6 +42,8 @@ struct FileReport {
 
 struct Report {
   std::string folder;
+  // The folder as the player wrote it (UTF-8), for the text output; empty: `folder`.
+  std::string folder_as_written;
   bool readable = true;
   std::string error;  // why the folder cannot be read
   std::vector<FileReport> files;

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "display_text.h"
 #include "output.h"
-#include "printable.h"
 
 namespace check {
 
@@ -17,6 +17,19 @@ std::string Origin(const FileReport& file, std::size_t line) {
 std::string Padded(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
   return text;
+}
+
+// A line of 5,000 characters is no use in a console: values and findings are cut, with a note.
+constexpr std::size_t kLongestValue = 200;
+constexpr std::size_t kLongestFinding = 480;
+
+std::string Shortened(const std::string& text, std::size_t longest) {
+  if (text.size() <= longest) return text;
+  std::size_t cut = longest;
+  // Not inside a UTF-8 letter.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + " [... " + std::to_string(text.size() - cut) +
+         " more characters not shown]";
 }
 
 std::string Plural(std::size_t count, const char* word) {
@@ -60,13 +73,15 @@ void AppendFile(const FileReport& file, std::string& out) {
   std::size_t name_width = 0, value_width = 0;
   for (const Setting& s : file.settings) {
     name_width = std::max(name_width, s.name.size());
-    value_width = std::max(value_width, s.value.size());
+    value_width = std::max(value_width, Shortened(s.value, kLongestValue).size());
   }
   value_width = std::min<std::size_t>(value_width, 40);
+  if (file.state == FileState::kMissing) out += "  looked for: " + DisplayText(file.path) + "\n";
   if (file.settings.empty()) out += "  (no settings)\n";
   for (const Setting& s : file.settings) {
-    out += "  " + Padded(s.name, name_width) + " = " + Padded(s.value, value_width) + "  " +
-           Origin(file, s.line) + "\n";
+    out += "  " + Padded(s.name, name_width) + " = " +
+           Padded(Shortened(s.value, kLongestValue), value_width) + "  " + Origin(file, s.line) +
+           "\n";
   }
   std::vector<Finding> findings = file.findings;
   std::stable_sort(findings.begin(), findings.end(),
@@ -74,18 +89,33 @@ void AppendFile(const FileReport& file, std::string& out) {
   for (const Finding& f : findings) {
     out +=
         Wrapped(f.level == Level::kWarning ? "  warning: " : "  note:    ",
-                (f.line != 0 ? "line " + std::to_string(f.line) + ": " : std::string()) + f.text);
+                (f.line != 0 ? "line " + std::to_string(f.line) + ": " : std::string()) +
+                    DisplayText(Shortened(f.text, kLongestFinding)));
   }
 }
 
 }  // namespace
 
 std::string FormatText(const Report& report) {
-  std::string out = "vornik-check: settings folder " + Printable(report.folder) + "\n";
+  const std::string folder =
+      report.folder_as_written.empty() ? DisplayText(report.folder) : report.folder_as_written;
+  std::string out = "vornik-check: settings folder " + folder + "\n";
   if (!report.readable) {
-    return out + "error: the folder cannot be read (" + Printable(report.error) + ")\n";
+    return out + Wrapped("error: ", "the folder cannot be read: " + DisplayText(report.error));
   }
   for (const FileReport& file : report.files) AppendFile(file, out);
+  const bool none_found =
+      std::all_of(report.files.begin(), report.files.end(),
+                  [](const FileReport& file) { return file.state == FileState::kMissing; });
+  if (none_found && !report.files.empty()) {
+    std::string names;
+    for (const FileReport& file : report.files) names += (names.empty() ? "" : ", ") + file.file;
+    out += "\n" + Wrapped("warning: ", "none of the " + std::to_string(report.files.size()) +
+                                           " settings files is in this folder: this is probably "
+                                           "not the settings folder. The settings folder is the "
+                                           "one your mod loader hands to the mods; it holds " +
+                                           names + ".");
+  }
   const std::size_t warnings = report.Count(Level::kWarning);
   out += "\n" + Plural(warnings, "warning") + ", " + Plural(report.Count(Level::kNote), "note") +
          (warnings == 0 ? ": nothing needs attention.\n" : ": see the warnings above.\n");

@@ -26,8 +26,9 @@ struct PreviewResult {
   std::string error;  // when not ok: what could not be read, run or written
   int width = 0;      // the picture's size
   int height = 0;
-  // What the picture cannot show, e.g. a picture the mods drew outside the frame.
-  std::vector<std::string> notes;
+  // What the game's screen would not show whole: a picture or a text that runs past an edge
+  // of the frame (texts measured as the host's MeasureText does).
+  std::vector<std::string> warnings;
   std::string log;  // the run's event log (see docs/modsim.md)
 };
 
@@ -36,8 +37,14 @@ PreviewResult RenderPreview(const PreviewOptions& options);
 
 // The options that find everything next to the program in `program_dir`, in the release
 // package (mods\, settings\, texture\ and preview\ beside the program) or in a build tree
-// (the mods next to the program in <build>/bin, the rest in <build>/package). The settings
-// folder is `settings` beside the program in both; png_file and map_name stay empty.
+// (the mods next to the program in <build>/bin, the rest in <build>/package). A folder that is
+// neither gets the package's layout, so that what is missing is named where the player can
+// put it. The settings folder is `settings` beside the program in both; png_file and map_name
+// stay empty.
 PreviewOptions PackagedPreviewOptions(const std::string& program_dir);
+
+// The files the preview needs that are not where `options` says: the scene, the font and the
+// DLL of every mod the package holds.
+std::vector<std::string> MissingPreviewFiles(const PreviewOptions& options);
 
 }  // namespace modsim

@@ -86,8 +86,15 @@ std::vector<std::string> Renderer::TakeNotes() {
   return notes;
 }
 
+void Renderer::NoteText(const std::string& text, int x, int y) {
+  if (text.empty()) return;
+  texts_drawn_.push_back(
+      {text, x, y, static_cast<int>(text.size()) * kCharAdvance, kLineHeight});
+}
+
 void Renderer::BeginFrame() {
   pictures_drawn_.clear();
+  texts_drawn_.clear();
   const int w = canvas_.width(), h = canvas_.height();
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
@@ -142,12 +149,14 @@ void Renderer::Nameplate(const hostsim::NameplateDrawing& drawing) {
   canvas_.FillEllipse(hx, top + head_r, head_r, head_r, 0xFFE0B890);
   // The name above the head, centred, in the colour the record held while drawing.
   const int width = static_cast<int>(drawing.name.size()) * kCharAdvance;
+  NoteText(drawing.name, drawing.head_x - width / 2, drawing.head_y - kLineHeight);
   font_.DrawOutlined(canvas_, drawing.name, drawing.head_x - width / 2,
                      drawing.head_y - kLineHeight, drawing.name_colour, kBlack);
 }
 
 void Renderer::Text(const std::string& text, std::int32_t x, std::int32_t y, std::uint32_t colour,
                     bool with_outline, std::uint32_t outline) {
+  NoteText(text, x, y);
   if (with_outline) {
     font_.DrawOutlined(canvas_, text, x, y, colour, outline);
   } else {
@@ -292,6 +301,7 @@ void Renderer::Element(const hostsim::ElementDrawing& element) {
   const int width = static_cast<int>(element.caption.size()) * kCharAdvance;
   const int x = p.x + (p.width - width) / 2;
   const int y = p.y + (p.height - kLineHeight) / 2;
+  NoteText(element.caption, x, y);
   if (element.name.rfind("btn", 0) == 0) {  // buttons: a raised box around the caption
     canvas_.FillRect(p.x, p.y, p.x + p.width, p.y + p.height, kWindowEdge);
     canvas_.FillRect(p.x + 1, p.y + 1, p.x + p.width - 1, p.y + p.height - 1, 0xFF5A4028);

@@ -23,6 +23,16 @@ struct PicturePlace {
   int height = 0;
 };
 
+// Where a text was drawn: its top-left and its size in the host font's measure (what the
+// simulator's MeasureText reports), which the mods also place it by.
+struct TextPlace {
+  std::string text;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
 class Renderer : public hostsim::FrameSink {
  public:
   Renderer(int width, int height, Font font);
@@ -35,6 +45,8 @@ class Renderer : public hostsim::FrameSink {
   std::vector<std::string> TakeNotes();
   // The pictures DrawPicture drew since the frame began, in drawing order.
   const std::vector<PicturePlace>& pictures_drawn() const { return pictures_drawn_; }
+  // The texts drawn since the frame began (names, captions, the mods' texts), in drawing order.
+  const std::vector<TextPlace>& texts_drawn() const { return texts_drawn_; }
 
   void Nameplate(const hostsim::NameplateDrawing& drawing) override;
   void Text(const std::string& text, std::int32_t x, std::int32_t y, std::uint32_t colour,
@@ -62,12 +74,14 @@ class Renderer : public hostsim::FrameSink {
   void Element(const hostsim::ElementDrawing& element);
   void Slot(int x, int y, int size);
   void ItemArt(float x, float y, std::uint16_t type);
+  void NoteText(const std::string& text, int x, int y);
 
   Canvas canvas_;
   Font font_;
   std::map<std::uint32_t, Image> pictures_;
   std::vector<std::string> notes_;
   std::vector<PicturePlace> pictures_drawn_;
+  std::vector<TextPlace> texts_drawn_;
 };
 
 }  // namespace modsim

@@ -1,0 +1,56 @@
+#include "near_miss.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "file_trace.h"
+
+namespace check {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool EndsWith(const std::string& text, const std::string& ending) {
+  return text.size() >= ending.size() &&
+         text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+// The name with the slips taken out: lower case, no blanks, "_" and "-" read as ".", and no
+// ".txt" or ".cfg" ending.
+std::string Key(const std::string& name) {
+  std::string key;
+  for (char c : Lowered(name)) {
+    if (c == ' ' || c == '\t') continue;
+    key += (c == '_' || c == '-') ? '.' : c;
+  }
+  while (EndsWith(key, ".txt")) key.resize(key.size() - 4);
+  if (EndsWith(key, ".cfg")) key.resize(key.size() - 4);
+  return key;
+}
+
+}  // namespace
+
+bool IsNearMiss(const std::string& name, const std::string& wanted) {
+  return name != wanted && Key(name) == Key(wanted);
+}
+
+std::vector<std::string> NearMissesOf(const std::string& path) {
+  std::vector<std::string> found;
+  const fs::path wanted(path);
+  const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+  const std::string wanted_name = wanted.filename().string();
+  std::error_code error;
+  for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+    std::string name;
+    try {
+      name = it->path().filename().string();
+    } catch (const std::exception&) {
+      continue;  // a name the narrow encoding cannot hold is no settings file of a mod
+    }
+    if (IsNearMiss(name, wanted_name)) found.push_back(name);
+  }
+  return found;
+}
+
+}  // namespace check
