@@ -124,7 +124,7 @@ TEST_P(PreviewCaseTest, PictureShowsWhatTheModsMadeOfTheSettings) {
 
   const modsim::PreviewResult result = modsim::RenderPreview(options);
   ASSERT_TRUE(result.ok) << result.error;
-  EXPECT_TRUE(result.notes.empty());
+  EXPECT_TRUE(result.warnings.empty()) << testing::PrintToString(result.warnings);
   EXPECT_NE(result.log.find(c.label), std::string::npos) << c.label;
 
   // The player's files are read, never written; the picture is the only new file.
@@ -183,16 +183,44 @@ TEST(PreviewTest, MissingFilesGiveTheDefaultsPicture) {
   EXPECT_NE(from_empty.log.find("text=\"2475\""), std::string::npos);
 }
 
-TEST(PreviewTest, WarningOutsideTheFrameIsNoted) {
-  TempRoot root;
-  modsim::PreviewOptions options = BuildOptions(root);
-  WriteSettings(options.settings_dir, "vornik.mod.enemy", "maps=Arena\nwarning_x=3000\n");
-  options.map_name = "Arena";
-  const modsim::PreviewResult result = modsim::RenderPreview(options);
-  ASSERT_TRUE(result.ok) << result.error;
-  ASSERT_EQ(result.notes.size(), 1u);
-  EXPECT_EQ(result.notes[0],
-            "a picture drawn at 3000,32 (32x32) lies outside the 1920x1080 preview");
+TEST(PreviewTest, WhatRunsPastTheScreensEdgeIsAWarning) {
+  const struct {
+    const char* enemy;
+    const char* clock;
+    const char* warning;  // the one warning; "" for none
+  } cases[] = {
+      {"maps=Arena\nwarning_x=1888\nwarning_y=1048\n", "%H:%M:%S\n", ""},
+      {"maps=Arena\nwarning_x=3000\n", "%H:%M:%S\n",
+       "a picture drawn at 3000,32 (32x32) lies outside the 1920x1080 screen: it does not show"},
+      {"maps=Arena\nwarning_x=1900\nwarning_y=1070\n", "%H:%M:%S\n",
+       "a picture drawn at 1900,1070 (32x32) runs past the right and the bottom edges of the "
+       "1920x1080 screen: only part of it shows"},
+      {"maps=Arena\nwarning_x=-8\n", "%H:%M:%S\n",
+       "a picture drawn at -8,32 (32x32) runs past the left edge of the 1920x1080 screen: only "
+       "part of it shows"},
+      // Centred on the minimap's clock label (x 1775, 120 wide): 37 characters of 7 pixels
+      // reach 1775 + 60 + 130 = 1965.
+      {"maps=Arena\n", "Server time %Y-%m-%d %H:%M:%S UTC+0\n",
+       " UTC+0\" (259 pixels wide, from 1706,162) runs past the right edge of the 1920x1080 "
+       "screen"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.enemy);
+    SCOPED_TRACE(c.clock);
+    TempRoot root;
+    modsim::PreviewOptions options = BuildOptions(root);
+    WriteSettings(options.settings_dir, "vornik.mod.enemy", c.enemy);
+    WriteSettings(options.settings_dir, "vornik.mod.clock", c.clock);
+    options.map_name = "Arena";
+    const modsim::PreviewResult result = modsim::RenderPreview(options);
+    ASSERT_TRUE(result.ok) << result.error;
+    if (*c.warning == '\0') {
+      EXPECT_TRUE(result.warnings.empty()) << testing::PrintToString(result.warnings);
+      continue;
+    }
+    ASSERT_EQ(result.warnings.size(), 1u) << testing::PrintToString(result.warnings);
+    EXPECT_NE(result.warnings[0].find(c.warning), std::string::npos) << result.warnings[0];
+  }
 }
 
 struct BadPath {
@@ -237,6 +265,17 @@ const BadPath kBadPaths[] = {
        o.png_file = (root / "none" / "p.png").string();
      },
      "cannot write the picture"},
+    {"the reason: no such folder",
+     [](modsim::PreviewOptions& o, const fs::path& root) {
+       o.png_file = (root / "none" / "p.png").string();
+     },
+     "none' does not exist"},
+    {"the reason: a file where the folder should be",
+     [](modsim::PreviewOptions& o, const fs::path& root) {
+       std::ofstream(root / "file") << "x";
+       o.png_file = (root / "file" / "p.png").string();
+     },
+     "file' is not a folder"},
 };
 
 TEST(PreviewTest, BadPathsAreReportedNotCrashed) {
