@@ -23,8 +23,9 @@ void AddNearMisses(FileReport& file) {
     std::string text = "the mod opens " + file.path + " only; this folder holds \"" + name +
                        "\" instead: rename it to " + file.file;
     if (EndsWith(Lowered(name), ".txt")) {
-      text += " (Windows hides endings such as .txt: in Explorer, turn on View > File name "
-              "extensions to see the whole name)";
+      text +=
+          " (Windows hides endings such as .txt: in Explorer, turn on View > File name "
+          "extensions to see the whole name)";
     }
     file.Warn(0, text);
   }

@@ -10,20 +10,18 @@ namespace {
 
 std::wstring Wide(const std::string& text, UINT code_page, DWORD flags) {
   if (text.empty()) return std::wstring();
-  const int size = MultiByteToWideChar(code_page, flags, text.data(),
-                                       static_cast<int>(text.size()), nullptr, 0);
+  const int size =
+      MultiByteToWideChar(code_page, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (size <= 0) return std::wstring();
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(code_page, flags, text.data(), static_cast<int>(text.size()), &wide[0],
-                      size);
+  MultiByteToWideChar(code_page, flags, text.data(), static_cast<int>(text.size()), &wide[0], size);
   return wide;
 }
 
 std::string Narrow(const std::wstring& wide, UINT code_page, DWORD flags, BOOL* lossy) {
   if (wide.empty()) return std::string();
-  const int size = WideCharToMultiByte(code_page, flags, wide.data(),
-                                       static_cast<int>(wide.size()), nullptr, 0, nullptr,
-                                       nullptr);
+  const int size = WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
   if (size <= 0) return std::string();
   std::string narrow(static_cast<std::size_t>(size), '\0');
   WideCharToMultiByte(code_page, flags, wide.data(), static_cast<int>(wide.size()), &narrow[0],

@@ -26,7 +26,8 @@ std::vector<std::string> Arguments() {
   for (int i = 1; i < count; ++i) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
     std::string argument(size > 0 ? static_cast<std::size_t>(size) : 1, '\0');
-    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, &argument[0], size, nullptr, nullptr);
+    if (size > 0)
+      WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, &argument[0], size, nullptr, nullptr);
     argument.resize(argument.size() - 1);  // the NUL
     arguments.push_back(argument);
   }
@@ -43,8 +44,8 @@ int main() {
 #else
 
 int main(int argc, char** argv) {
-  return check::RunProgram(std::vector<std::string>(argv + 1, argv + argc),
-                           loader::ExecutableDir(), check::SystemConsole());
+  return check::RunProgram(std::vector<std::string>(argv + 1, argv + argc), loader::ExecutableDir(),
+                           check::SystemConsole());
 }
 
 #endif

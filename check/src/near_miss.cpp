@@ -40,6 +40,9 @@ std::vector<std::string> NearMissesOf(const std::string& path) {
   const fs::path wanted(path);
   const fs::path folder = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
   const std::string wanted_name = wanted.filename().string();
+  // Where "\" is no separator (Linux), the folder's name and the backslash are part of the
+  // file's name: only names that start with them are in the folder.
+  const std::string in_folder = wanted_name.substr(0, wanted_name.rfind('\\') + 1);
   std::error_code error;
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::string name;
@@ -48,7 +51,8 @@ std::vector<std::string> NearMissesOf(const std::string& path) {
     } catch (const std::exception&) {
       continue;  // a name the narrow encoding cannot hold is no settings file of a mod
     }
-    if (IsNearMiss(name, wanted_name)) found.push_back(name);
+    if (name.compare(0, in_folder.size(), in_folder) != 0) continue;
+    if (IsNearMiss(name, wanted_name)) found.push_back(name.substr(in_folder.size()));
   }
   return found;
 }

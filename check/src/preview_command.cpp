@@ -39,12 +39,14 @@ bool LooksLikeSeveralMaps(const std::string& map) {
 }
 
 std::string MapLine(const std::string& map) {
-  if (map.empty()) return "map: no map is listed in maps=: mod_enemy stays inactive in the picture\n";
+  if (map.empty())
+    return "map: no map is listed in maps=: mod_enemy stays inactive in the picture\n";
   std::string line = "map: the scene entered the map \"" + DisplayText(map) +
                      "\", the first name mod_enemy reads from maps=";
   if (LooksLikeSeveralMaps(map)) {
-    line += ". No map of the game is called that: mod_enemy splits maps= at commas only, so in "
-            "the game it is active on no map of this list";
+    line +=
+        ". No map of the game is called that: mod_enemy splits maps= at commas only, so in "
+        "the game it is active on no map of this list";
   }
   return line + "\n";
 }
@@ -54,8 +56,8 @@ std::string MapLine(const std::string& map) {
 int RunPreview(const std::string& png, const Report& report, const std::string& program_dir,
                Console& console) {
   if (!NamesAPicture(png)) {
-    console.Err("vornik-check: --preview: the picture's name must end in .png: " +
-                DisplayText(png) + "\n");
+    console.Err(
+        "vornik-check: --preview: the picture's name must end in .png: " + DisplayText(png) + "\n");
     return 2;
   }
   console.Out(FormatText(report));

@@ -78,9 +78,10 @@ int Run(const Options& options, const std::string& program_dir, Console& console
   if (!options.preview_png.empty()) {
     const NarrowName png = NarrowFromUtf8(options.preview_png);
     if (!png.exact) {
-      console.Err("vornik-check: --preview: the picture's name holds letters the system's code "
-                  "page cannot hold: " +
-                  options.preview_png + "\n");
+      console.Err(
+          "vornik-check: --preview: the picture's name holds letters the system's code "
+          "page cannot hold: " +
+          options.preview_png + "\n");
       return 2;
     }
     return RunPreview(png.text, report, program_dir, console);

@@ -87,10 +87,9 @@ void AppendFile(const FileReport& file, std::string& out) {
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
   for (const Finding& f : findings) {
-    out +=
-        Wrapped(f.level == Level::kWarning ? "  warning: " : "  note:    ",
-                (f.line != 0 ? "line " + std::to_string(f.line) + ": " : std::string()) +
-                    DisplayText(Shortened(f.text, kLongestFinding)));
+    out += Wrapped(f.level == Level::kWarning ? "  warning: " : "  note:    ",
+                   (f.line != 0 ? "line " + std::to_string(f.line) + ": " : std::string()) +
+                       DisplayText(Shortened(f.text, kLongestFinding)));
   }
 }
 

@@ -73,8 +73,8 @@ std::string TextWarning(const TextPlace& place, int width, int height) {
   const std::string edges =
       EdgesPassed(place.x, place.y, place.width, place.height, width, height, &wholly);
   if (edges.empty()) return std::string();
-  return "the text \"" + place.text + "\" (" + std::to_string(place.width) +
-         " pixels wide, from " + std::to_string(place.x) + "," + std::to_string(place.y) + ") " +
+  return "the text \"" + place.text + "\" (" + std::to_string(place.width) + " pixels wide, from " +
+         std::to_string(place.x) + "," + std::to_string(place.y) + ") " +
          (wholly ? "lies outside the " + FrameName(width, height) + ": it does not show"
                  : "runs past " + edges + " of the " + FrameName(width, height) +
                        ": part of it does not show; a shorter text fits");

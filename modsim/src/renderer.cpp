@@ -88,8 +88,7 @@ std::vector<std::string> Renderer::TakeNotes() {
 
 void Renderer::NoteText(const std::string& text, int x, int y) {
   if (text.empty()) return;
-  texts_drawn_.push_back(
-      {text, x, y, static_cast<int>(text.size()) * kCharAdvance, kLineHeight});
+  texts_drawn_.push_back({text, x, y, static_cast<int>(text.size()) * kCharAdvance, kLineHeight});
 }
 
 void Renderer::BeginFrame() {

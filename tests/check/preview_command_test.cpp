@@ -192,17 +192,19 @@ TEST(PreviewCommand, MissingPiecesOfThePackageAreNamed) {
         }
       }
     }
-    if (layout.scene) fs::copy_file(build_package / "preview" / "scene.scn", program / "preview" / "scene.scn");
-    if (layout.font) fs::copy_file(build_package / "preview" / "font.ttf", program / "preview" / "font.ttf");
+    if (layout.scene)
+      fs::copy_file(build_package / "preview" / "scene.scn", program / "preview" / "scene.scn");
+    if (layout.font)
+      fs::copy_file(build_package / "preview" / "font.ttf", program / "preview" / "font.ttf");
     FakeConsole console;
     EXPECT_EQ(Preview(PicturePath(settings), settings.dir(), console, program.string()), 2);
     EXPECT_NE(console.err.find(layout.missing), std::string::npos) << console.err;
     EXPECT_NE(console.err.find(program.string()), std::string::npos) << console.err;
     EXPECT_NE(console.err.find("package as it was unpacked"), std::string::npos) << console.err;
     EXPECT_EQ(console.err.find("LoadLibrary"), std::string::npos) << console.err;
-    EXPECT_EQ(console.err.find("package" + std::string(1, fs::path::preferred_separator) +
-                               "preview"),
-              std::string::npos)
+    EXPECT_EQ(
+        console.err.find("package" + std::string(1, fs::path::preferred_separator) + "preview"),
+        std::string::npos)
         << "a build-tree path: " << console.err;
     EXPECT_FALSE(fs::exists(PicturePath(settings)));
     fs::remove_all(program);
