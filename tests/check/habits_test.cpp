@@ -278,7 +278,9 @@ TEST(FolderName, OutsideTheCodePageIsNamedAsSuchNotAsMissing) {
       std::ofstream(narrow.text + "\\vornik.mod.clock.cfg", std::ios::binary) << "%H:%M\n";
     }
 #ifdef _WIN32
-    if (check::CodePageName() == "1252") EXPECT_EQ(narrow.exact, c.in_western_code_page);
+    if (check::CodePageName() == "1252") {
+      EXPECT_EQ(narrow.exact, c.in_western_code_page);
+    }
 #else
     EXPECT_TRUE(narrow.exact);
 #endif
