@@ -11,26 +11,6 @@ namespace check {
 
 namespace {
 
-bool EndsWith(const std::string& text, const char* ending) {
-  const std::string tail(ending);
-  return text.size() >= tail.size() &&
-         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
-}
-
-// Names the file the player probably meant, with the full path the mod opens instead.
-void AddNearMisses(FileReport& file) {
-  for (const std::string& name : NearMissesOf(file.path)) {
-    std::string text = "the mod opens " + file.path + " only; this folder holds \"" + name +
-                       "\" instead: rename it to " + file.file;
-    if (EndsWith(Lowered(name), ".txt")) {
-      text +=
-          " (Windows hides endings such as .txt: in Explorer, turn on View > File name "
-          "extensions to see the whole name)";
-    }
-    file.Warn(0, text);
-  }
-}
-
 Report Unreadable(Report report, const std::string& why) {
   report.files.clear();
   report.readable = false;

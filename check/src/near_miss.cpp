@@ -29,6 +29,8 @@ std::string Key(const std::string& name) {
   return key;
 }
 
+constexpr char kLead[] = "the mod opens ";
+
 }  // namespace
 
 bool IsNearMiss(const std::string& name, const std::string& wanted) {
@@ -55,6 +57,23 @@ std::vector<std::string> NearMissesOf(const std::string& path) {
     if (IsNearMiss(name, wanted_name)) found.push_back(name.substr(in_folder.size()));
   }
   return found;
+}
+
+void AddNearMisses(FileReport& file) {
+  for (const std::string& name : NearMissesOf(file.path)) {
+    std::string text = kLead + file.path + " only; this folder holds \"" + name +
+                       "\" instead: rename it to " + file.file;
+    if (EndsWith(Lowered(name), ".txt")) {
+      text +=
+          " (Windows hides endings such as .txt: in Explorer, turn on View > File name "
+          "extensions to see the whole name)";
+    }
+    file.Warn(0, text);
+  }
+}
+
+bool IsNearMiss(const Finding& finding) {
+  return finding.line == 0 && StartsWith(finding.text, kLead);
 }
 
 }  // namespace check

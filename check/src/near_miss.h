@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "report.h"
+
 namespace check {
 
 // True when `name` differs from `wanted` only in such a slip.
@@ -12,5 +14,12 @@ bool IsNearMiss(const std::string& name, const std::string& wanted);
 
 // The names beside the file `path` names (in its folder) that are near misses of its name.
 std::vector<std::string> NearMissesOf(const std::string& path);
+
+// Adds a warning to the report of a missing file for every near miss beside it, naming the
+// full path the mod opens and the file the player made.
+void AddNearMisses(FileReport& file);
+
+// Whether `finding` is such a warning: the folder then is the settings folder, named wrong.
+bool IsNearMiss(const Finding& finding);
 
 }  // namespace check

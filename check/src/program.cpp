@@ -23,8 +23,8 @@ constexpr char kProgramName[] = "vornik-check";
 #endif
 
 constexpr char kHowToCheckAnother[] =
-    "\nThis was the settings folder next to the program. To check another folder, drag it onto "
-    "%s, or run: %s FOLDER\n";
+    "\nThis was the settings folder next to the program. To check another folder, drag it\n"
+    "onto %s, or run: %s FOLDER\n";
 
 // The report for a folder whose name the mods cannot be handed: the system's code page has
 // no place for some of its letters. It may well exist; the mods still cannot open it.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "display_text.h"
+#include "near_miss.h"
 #include "output.h"
 
 namespace check {
@@ -103,9 +104,13 @@ std::string FormatText(const Report& report) {
     return out + Wrapped("error: ", "the folder cannot be read: " + DisplayText(report.error));
   }
   for (const FileReport& file : report.files) AppendFile(file, out);
+  // A folder of misnamed files is the settings folder all the same: their warnings say so.
   const bool none_found =
-      std::all_of(report.files.begin(), report.files.end(),
-                  [](const FileReport& file) { return file.state == FileState::kMissing; });
+      std::all_of(report.files.begin(), report.files.end(), [](const FileReport& file) {
+        return file.state == FileState::kMissing &&
+               std::none_of(file.findings.begin(), file.findings.end(),
+                            [](const Finding& f) { return IsNearMiss(f); });
+      });
   if (none_found && !report.files.empty()) {
     std::string names;
     for (const FileReport& file : report.files) names += (names.empty() ? "" : ", ") + file.file;

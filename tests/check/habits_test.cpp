@@ -77,7 +77,7 @@ TEST(StartedFromExplorer, WaitsForEnterOnlyInAWindowOfItsOwn) {
     const std::string checked = c.folder_given ? folder.dir() : program.dir;
     EXPECT_NE(console.out.find("vornik-check: settings folder " + checked), std::string::npos)
         << console.out;
-    EXPECT_EQ(console.out.find("drag it onto") != std::string::npos, c.tells_how_to_check_another)
+    EXPECT_EQ(console.out.find("To check another folder, drag it") != std::string::npos, c.tells_how_to_check_another)
         << console.out;
     EXPECT_EQ(console.out.find(" FOLDER\n") != std::string::npos, c.tells_how_to_check_another);
   }
@@ -196,7 +196,9 @@ TEST(Folder, WithNoSettingsFileIsProbablyNotTheSettingsFolder) {
     bool said;
   } cases[] = {
       {{}, true},
-      {{"readme.txt", "vornik.mod.enemy.cfg.txt"}, true},
+      {{"readme.txt"}, true},
+      // Misnamed files: the settings folder, named wrong, which their own warnings say.
+      {{"vornik.mod.enemy.cfg.txt"}, false},
       {{"vornik.mod.clock.cfg"}, false},
   };
   for (const auto& c : cases) {
