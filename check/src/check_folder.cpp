@@ -18,6 +18,17 @@ Report Unreadable(Report report, const std::string& why) {
   return report;
 }
 
+// In the player's words where the system's would puzzle.
+std::string WhyNotAFolder(const std::filesystem::path& where, const std::error_code& error) {
+  std::error_code ignored;
+  if (std::filesystem::exists(where, ignored)) return "it is a file, not a folder";
+  if (!error || error == std::errc::no_such_file_or_directory ||
+      error == std::errc::not_a_directory) {
+    return "there is no folder of that name";
+  }
+  return error.message();
+}
+
 }  // namespace
 
 Report CheckFolder(const std::string& folder) {
@@ -36,8 +47,7 @@ Report CheckFolder(const std::string& folder) {
   // Windows itself may refuse to look at so long a name.
   if (!too_long) {
     if (!std::filesystem::is_directory(where, error)) {
-      return Unreadable(std::move(report),
-                        error ? error.message() : "there is no folder of that name");
+      return Unreadable(std::move(report), WhyNotAFolder(where, error));
     }
     std::filesystem::directory_iterator listing(where, error);
     if (error) return Unreadable(std::move(report), error.message());

@@ -210,6 +210,27 @@ TEST(Folder, WithNoSettingsFileIsProbablyNotTheSettingsFolder) {
   }
 }
 
+TEST(Folder, ThatCannotBeCheckedIsExplainedInPlainWords) {
+  modtest::SettingsFolder parent;
+  const std::string file = parent.dir() + "-a-file";
+  std::ofstream(file) << "x";
+  const struct {
+    std::string folder;
+    const char* why;
+  } cases[] = {
+      {parent.dir() + "-nowhere", "there is no folder of that name"},
+      {file, "it is a file, not a folder"},
+  };
+  for (const auto& c : cases) {
+    const check::Report report = check::CheckFolder(c.folder);
+    EXPECT_EQ(check::ExitStatus(report), 2);
+    EXPECT_NE(check::FormatText(report).find(std::string("cannot be read: ") + c.why),
+              std::string::npos)
+        << check::FormatText(report);
+  }
+  fs::remove(file);
+}
+
 TEST(Folder, WhosePathIsTooLongGetsThePathMessage) {
   // 263 characters and more: Windows may refuse to look at the folder at all; the player
   // reads that the mods' paths are too long, not a system error.
