@@ -41,14 +41,14 @@ bool LooksLikeSeveralMaps(const std::string& map) {
 std::string MapLine(const std::string& map) {
   if (map.empty())
     return "map: no map is listed in maps=: mod_enemy stays inactive in the picture\n";
-  std::string line = "map: the scene entered the map \"" + DisplayText(map) +
+  std::string line = "the scene entered the map \"" + DisplayText(map) +
                      "\", the first name mod_enemy reads from maps=";
   if (LooksLikeSeveralMaps(map)) {
     line +=
         ". No map of the game is called that: mod_enemy splits maps= at commas only, so in "
         "the game it is active on no map of this list";
   }
-  return line + "\n";
+  return Wrapped("map: ", line);
 }
 
 }  // namespace
@@ -68,7 +68,7 @@ int RunPreview(const std::string& png, const Report& report, const std::string& 
   if (!missing.empty()) {
     std::string text = "\nvornik-check: --preview: cannot make the picture: missing";
     for (const std::string& file : missing) text += "\n  " + DisplayText(file);
-    console.Err(text + "\n" + kPackageLayout + "\n");
+    console.Err(text + "\n" + Wrapped("", kPackageLayout));
     return 2;
   }
   options.settings_dir = report.folder;
@@ -78,12 +78,12 @@ int RunPreview(const std::string& png, const Report& report, const std::string& 
   options.map_name = FirstListedMap(report.folder);
   const modsim::PreviewResult result = modsim::RenderPreview(options);
   if (!result.ok) {
-    console.Err("\nvornik-check: --preview: " + DisplayText(result.error) + "\n");
+    console.Err("\n" + Wrapped("vornik-check: --preview: ", DisplayText(result.error)));
     return 2;
   }
   std::string out = "\npreview:\n" + MapLine(options.map_name);
   for (const std::string& warning : result.warnings) {
-    out += "warning: " + DisplayText(warning) + "\n";
+    out += Wrapped("warning: ", DisplayText(warning));
   }
   out += "wrote " + DisplayText(png) + " (" + std::to_string(result.width) + "x" +
          std::to_string(result.height) + ")\n";

@@ -37,9 +37,9 @@ std::string Plural(std::size_t count, const char* word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-// Words of `text` on lines of at most kWidth characters, the first after `lead`, the others
-// indented as far; a word longer than a line stands alone.
 constexpr std::size_t kWidth = 96;
+
+}  // namespace
 
 std::string Wrapped(const std::string& lead, const std::string& text) {
   const std::string indent(lead.size(), ' ');
@@ -63,6 +63,8 @@ std::string Wrapped(const std::string& lead, const std::string& text) {
   }
   return out + "\n";
 }
+
+namespace {
 
 void AppendFile(const FileReport& file, std::string& out) {
   // "vornik.mod.clock" is mod_clock to the player.

@@ -8,6 +8,20 @@
 
 namespace check_test {
 
+// The text with the wrapping of long lines taken out.
+inline std::string Unwrapped(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == ' ') {
+      while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+      out += ' ';
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 class FakeConsole : public check::Console {
  public:
   explicit FakeConsole(bool owns_window = false) : owns_window_(owns_window) {}

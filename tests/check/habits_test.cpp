@@ -22,20 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using check_test::FakeConsole;
-
-// The text with the wrapping of long lines taken out.
-std::string Unwrapped(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n' && i + 1 < text.size() && text[i + 1] == ' ') {
-      while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
-      out += ' ';
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
+using check_test::Unwrapped;
 
 // A program folder with a settings folder beside the program, as the package has it.
 struct ProgramFolder {
@@ -77,7 +64,8 @@ TEST(StartedFromExplorer, WaitsForEnterOnlyInAWindowOfItsOwn) {
     const std::string checked = c.folder_given ? folder.dir() : program.dir;
     EXPECT_NE(console.out.find("vornik-check: settings folder " + checked), std::string::npos)
         << console.out;
-    EXPECT_EQ(console.out.find("To check another folder, drag it") != std::string::npos, c.tells_how_to_check_another)
+    EXPECT_EQ(console.out.find("To check another folder, drag it") != std::string::npos,
+              c.tells_how_to_check_another)
         << console.out;
     EXPECT_EQ(console.out.find(" FOLDER\n") != std::string::npos, c.tells_how_to_check_another);
   }

@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace preview_picture;
 using check_test::FakeConsole;
+using check_test::Unwrapped;
 
 constexpr std::uint32_t kPlayersEnemyColour = 0xFF00C0FF;
 
@@ -125,7 +126,7 @@ TEST(PreviewCommand, TextOrPictureOffTheScreenIsAWarning) {
     const int status =
         check::RunPreview(PicturePath(folder), report, loader::ExecutableDir(), console);
     std::filesystem::remove(PicturePath(folder));
-    const std::string preview_part = console.out.substr(console.out.find("\npreview:"));
+    const std::string preview_part = Unwrapped(console.out.substr(console.out.find("\npreview:")));
     if (*c.warning == '\0') {
       EXPECT_EQ(preview_part.find("warning:"), std::string::npos) << preview_part;
       continue;
@@ -155,6 +156,7 @@ TEST(PreviewCommand, MapNameThatNoMapHasIsNamed) {
     FakeConsole console;
     Preview(PicturePath(folder), folder.dir(), console);
     std::filesystem::remove(PicturePath(folder));
+    console.out = Unwrapped(console.out);
     EXPECT_NE(console.out.find(c.entered), std::string::npos) << console.out;
     EXPECT_EQ(console.out.find("No map of the game is called that") != std::string::npos,
               c.named_as_no_map)
@@ -200,7 +202,8 @@ TEST(PreviewCommand, MissingPiecesOfThePackageAreNamed) {
     EXPECT_EQ(Preview(PicturePath(settings), settings.dir(), console, program.string()), 2);
     EXPECT_NE(console.err.find(layout.missing), std::string::npos) << console.err;
     EXPECT_NE(console.err.find(program.string()), std::string::npos) << console.err;
-    EXPECT_NE(console.err.find("package as it was unpacked"), std::string::npos) << console.err;
+    EXPECT_NE(Unwrapped(console.err).find("package as it was unpacked"), std::string::npos)
+        << console.err;
     EXPECT_EQ(console.err.find("LoadLibrary"), std::string::npos) << console.err;
     EXPECT_EQ(
         console.err.find("package" + std::string(1, fs::path::preferred_separator) + "preview"),
