@@ -90,7 +90,6 @@ std::vector<std::string> SplitWords(const std::string& raw, const char* separato
     std::size_t after = i;
     while (after < raw.size() && blank(raw[after])) ++after;
     if (after == raw.size() || separator(raw[i - 1]) || separator(raw[after])) continue;
-    if (raw.compare(after, 2, "//") == 0) continue;
     // The word: back to the previous separator, on to the next one.
     std::size_t begin = i;
     while (begin > 0 && !separator(raw[begin - 1])) --begin;
