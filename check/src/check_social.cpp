@@ -46,6 +46,10 @@ class SocialObserver final : public Traced<social_mod::LinkTableObserver> {
     } else if (CommentMarkerAt(reading.name) != nullptr) {
       report_.Warn(n, Quoted(reading.name) + " is a binding: a " + CommentMarkerList() +
                           " in front does not switch it off; take out the \"=\" instead");
+    } else if (InQuotes(reading.name)) {
+      report_.Warn(n, "the mod looks for a control named " + GameText(reading.name) +
+                          ", quotes and all; remove the quotes: " +
+                          GameText(WithoutQuotes(reading.name)) + "=" + GameText(reading.link));
     }
     const std::string link = Lowered(reading.link);
     const std::string unquoted = Lowered(WithoutQuotes(reading.link));
