@@ -38,7 +38,8 @@ extern EnemySettings g_enemySettings;
 inline constexpr char kCommentStart[] = "//";
 
 // The switch words: ParseBool reads these as on (in any case of the letters), every other
-// text as off. The off words are the ones the example file and the readme use for off.
+// text as off. The off words are what players write for off; they read as off like any
+// other text.
 inline constexpr const char* kSwitchOnWords[] = {"1", "true", "yes"};
 inline constexpr const char* kSwitchOffWords[] = {"0", "false", "no", "off"};
 
