@@ -39,8 +39,9 @@ TEST(ColourAdvice, GivesTheWrittenColourOpaqueAndNeverBlackForAnotherColour) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
     modtest::SettingsFolder folder;
-    WriteFixture(Fixture{"", {{kEnemy, std::string("maps=Arena\nenemy_color=") + c.written}}, {}, 0},
-                 folder);
+    WriteFixture(
+        Fixture{"", {{kEnemy, std::string("maps=Arena\nenemy_color=") + c.written}}, {}, 0},
+        folder);
     const check::Report report = check::CheckFolder(folder.dir());
     SCOPED_TRACE(check::FormatText(report));
     const std::string advice = c.advice;

@@ -19,8 +19,8 @@ TEST(GameText, ShowsEachByteAsTheCodePageDrawsIt) {
     std::string bytes, shown;
   } cases[] = {
       {"Power", "Power"},
-      {"St\xE4rke", "St\xC3\xA4rke"},                 // a letter saved as ANSI
-      {"St\xC3\xA4rke", "St\xC3\x83\xC2\xA4rke"},     // the same letter saved as UTF-8
+      {"St\xE4rke", "St\xC3\xA4rke"},              // a letter saved as ANSI
+      {"St\xC3\xA4rke", "St\xC3\x83\xC2\xA4rke"},  // the same letter saved as UTF-8
       {"\x80 \x9F \xA0 \xFF", "\xE2\x82\xAC \xC5\xB8 \xC2\xA0 \xC3\xBF"},  // the range's edges
       {"\x81\x8D\x8F\x90\x9D", "\\x81\\x8D\\x8F\\x90\\x9D"},  // no character in the code page
       {std::string("a\0b\r\x1F\x7F", 6), "a\\x00b\\x0D\\x1F\\x7F"},
@@ -39,14 +39,14 @@ TEST(IsUtf8Text, TellsTextSavedAsUtf8FromAnsiText) {
       {"St\xC3\xA4rke", true},
       {"\xE2\x82\xAC 5", true},
       {"\xF0\x9F\x98\x80", true},
-      {"plain ASCII", false},           // nothing to tell
-      {"St\xE4rke", false},             // ANSI
-      {"\xC3", false},                  // cut short
-      {"\xC0\xAF", false},              // overlong
-      {"\xE0\x80\xAF", false},          // overlong
-      {"\xED\xA0\x80", false},          // a UTF-16 surrogate
-      {"\xF4\x90\x80\x80", false},      // past U+10FFFF
-      {"\xC3\xA4 and \xE4", false},     // one byte is not UTF-8
+      {"plain ASCII", false},        // nothing to tell
+      {"St\xE4rke", false},          // ANSI
+      {"\xC3", false},               // cut short
+      {"\xC0\xAF", false},           // overlong
+      {"\xE0\x80\xAF", false},       // overlong
+      {"\xED\xA0\x80", false},       // a UTF-16 surrogate
+      {"\xF4\x90\x80\x80", false},   // past U+10FFFF
+      {"\xC3\xA4 and \xE4", false},  // one byte is not UTF-8
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(check::Printable(c.bytes));
