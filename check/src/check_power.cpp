@@ -62,8 +62,11 @@ void WarnWhenCut(const std::string& trimmed, const std::string& label_template,
     report.Warn(1, cut + ": a number longer than " + std::to_string(shown - before) +
                        " characters loses digits (" + for_lowest + ")" + remove +
                        " so that every number fits");
+  } else if (const std::size_t after = longest - before - lowest.size();
+             before + sample_number.size() + after > shown) {
+    report.Warn(1, cut + ": for " + sample_number + " it reads " + Quoted(sample) +
+                       ", without its end" + remove + " so that every label is whole");
   } else {
-    const std::size_t after = longest - before - lowest.size();
     report.Warn(1, cut + ": for numbers longer than " + std::to_string(shown - before - after) +
                        " characters the end of the label is cut (" + for_lowest + ")" + remove +
                        " so that every label is whole");
