@@ -1,8 +1,10 @@
 // mod_enemy's file: key=value lines.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <string>
 
