@@ -1,8 +1,10 @@
 // mod_clock's file: the first line is the clock's strftime format.
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <vector>
 
+#include "advice.h"
 #include "calendar.h"
 #include "checks.h"
 #include "clock_format.h"
@@ -29,12 +31,58 @@ std::tm SampleTime() {
   return time;
 }
 
+// Another moment, on which every field of the sample differs (year, month, day, weekday, hour,
+// AM/PM, minute, second).
+std::tm OtherTime(std::tm time) {
+  time.tm_year += 1;
+  time.tm_mon = 10;
+  time.tm_mday = 5;
+  time.tm_hour = 3;
+  time.tm_min = 47;
+  time.tm_sec = 12;
+  time.tm_isdst = -1;
+  clock_mod::CalendarTime at = clock_mod::MakeTime(time);
+  clock_mod::ToLocalTime(at, time);
+  return time;
+}
+
+std::string ClockText(const std::string& format, const std::tm& time) {
+  char text[clock_mod::kClockTextSize];
+  clock_mod::RenderClockText(text, sizeof text, format.c_str(), time);
+  return text;
+}
+
+// False when the clock shows the same text at every moment: no conversion in the format.
+bool ClockTextChanges(const std::string& format) {
+  return ClockText(format, SampleTime()) != ClockText(format, OtherTime(SampleTime()));
+}
+
+// The length of the sample text without the clock's limit.
+std::size_t FullClockTextLength(const std::string& format) {
+  std::vector<char> text(format.size() * 64 + 1024);
+  clock_mod::RenderClockText(text.data(), text.size(), format.c_str(), SampleTime());
+  return std::strlen(text.data());
+}
+
+// What to write for a conversion that other runtimes define and the clock shows as written.
+const char* FormattedAlternative(const std::string& conversion) {
+  static const struct {
+    const char* written;
+    const char* instead;
+  } kAlternatives[] = {{"%e", "%#d"},        {"%T", "%H:%M:%S"}, {"%R", "%H:%M"},
+                       {"%D", "%m/%d/%y"},   {"%F", "%Y-%m-%d"}, {"%k", "%#H"},
+                       {"%l", "%#I"},        {"%P", "%p"},       {"%h", "%b"},
+                       {"%r", "%I:%M:%S %p"}};
+  for (const auto& alternative : kAlternatives) {
+    if (conversion == alternative.written) return alternative.instead;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 std::string ClockSampleText(const std::string& format) {
-  char text[clock_mod::kClockTextSize];
-  clock_mod::RenderClockText(text, sizeof text, format.c_str(), SampleTime());
-  return text;
+  return ClockText(format, SampleTime());
 }
 
 FileReport CheckClock(const std::string& folder) {
@@ -48,26 +96,53 @@ FileReport CheckClock(const std::string& folder) {
   const std::size_t origin = read ? 1 : 0;
 
   report.settings.push_back(
-      Setting{"format", Printable(read ? line : std::string(clock_mod::kDefaultFormat)), origin});
+      Setting{"format", GameText(read ? line : std::string(clock_mod::kDefaultFormat)), origin});
   const std::string sample = ClockSampleText(format);
-  report.settings.push_back(Setting{"clock text (23 Feb, 14:05:36)", Printable(sample), origin});
+  report.settings.push_back(Setting{"clock text (23 Feb, 14:05:36)", GameText(sample), origin});
   if (!read) return report;
 
   AddTextModeFindings(observer.trace, "the clock format, and shows it in the clock", false, report);
+  const std::string such_as = std::string("such as ") + clock_mod::kDefaultFormat;
   if (line.empty()) {
-    report.Warn(1, "the first line is empty: the clock shows an empty text");
+    report.Warn(1,
+                "the clock shows an empty text: the first line is empty; put the format on the "
+                "first line, " +
+                    such_as);
     return report;
+  }
+  if (sample.empty()) {
+    report.Warn(1, "the clock shows nothing: its text would be " +
+                       std::to_string(FullClockTextLength(format)) + " characters, more than " +
+                       std::to_string(clock_mod::kClockTextSize - 1) + "; shorten the format");
+  }
+  if (const char* marker = CommentMarkerAt(line)) {
+    report.Warn(1, "the clock shows " + Quoted(sample) +
+                       ": the first line is the format, and a \"" + marker +
+                       "\" does not make it a comment; put the format on the first line, " +
+                       such_as);
+  } else if (InQuotes(line)) {
+    report.Warn(1, "the clock shows the quotes around " + Quoted(WithoutQuotes(sample)) +
+                       "; remove them: " + GameText(WithoutQuotes(line)));
+  } else if (!sample.empty() && !ClockTextChanges(format)) {
+    report.Warn(1, "the clock always shows " + Quoted(sample) +
+                       ": the format holds no conversion such as %H; add some, " + "such as " +
+                       GameText(line) + " " + clock_mod::kDefaultFormat);
   }
   const std::vector<std::string> shown = clock_mod::ConversionsShownAsWritten(line);
   if (!shown.empty()) {
-    std::string list;
-    for (const std::string& conversion : shown)
+    std::string list, instead;
+    for (const std::string& conversion : shown) {
       list += (list.empty() ? "" : ", ") + Quoted(conversion);
-    report.Warn(1, "the clock does not format " + list + ": shown as written");
+      const char* alternative = FormattedAlternative(conversion);
+      if (alternative == nullptr) continue;
+      instead += std::string(instead.empty() ? "" : ", ") + alternative + " for " + conversion;
+    }
+    report.Warn(1, "the clock shows " + list + " as written (it does not format " +
+                       (shown.size() == 1 ? "it" : "them") + "); " +
+                       (instead.empty() ? "the readme lists the conversions it formats"
+                                        : "write " + instead));
   }
-  if (sample.empty()) {
-    report.Warn(1, "the clock text is longer than 127 characters: the clock shows nothing");
-  }
+  WarnWhenUtf8(1, line, "the clock shows " + Quoted(sample), "the clock format", report);
   return report;
 }
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "advice.h"
 #include "checks.h"
 #include "file_trace.h"
 #include "label_template.h"
@@ -19,6 +20,59 @@ std::string Label(const std::string& drawn_template, int power) {
   return label;
 }
 
+void WarnNoPlaceholder(const std::string& trimmed, const std::string& sample, FileReport& report) {
+  const std::string what = "every label reads " + Quoted(sample) + ", without the number: the " +
+                           "line holds no " + power_mod::kPlaceholder + "; ";
+  const std::size_t lowered = Lowered(trimmed).find(power_mod::kPlaceholder);
+  if (lowered != std::string::npos) {
+    std::string fixed = trimmed;
+    fixed.replace(lowered, std::strlen(power_mod::kPlaceholder), power_mod::kPlaceholder);
+    report.Warn(1, what + "write the placeholder in lower case: " + GameText(fixed));
+    return;
+  }
+  report.Warn(1, what + "write " + power_mod::kPlaceholder + " where the number goes, such as " +
+                     GameText(trimmed) + " " + power_mod::kPlaceholder);
+}
+
+// A label is cut after kLabelSize - 1 characters. Says what the cut takes (the number for the
+// sample power, digits of long numbers, or only the end) and how many characters to remove so
+// that the widest number fits.
+void WarnWhenCut(const std::string& trimmed, const std::string& label_template,
+                 const std::string& sample, FileReport& report) {
+  const std::size_t shown = power_mod::kLabelSize - 1;
+  char widest[power_mod::kLabelSize];
+  const auto longest = static_cast<std::size_t>(
+      power_mod::FormatLabelText(widest, sizeof widest, label_template.c_str(), INT_MIN));
+  if (longest <= shown) return;
+  const std::string cut = "every label is cut to " + std::to_string(shown) + " characters";
+  const std::string remove = "; remove " + std::to_string(longest - shown) + " characters";
+  const std::size_t before = trimmed.find(power_mod::kPlaceholder);
+  if (before == std::string::npos) {
+    report.Warn(1, cut + ": it reads " + Quoted(sample) + remove);
+    return;
+  }
+  const std::string lowest = std::to_string(INT_MIN);
+  const std::string sample_number = std::to_string(kSamplePower);
+  const std::string for_lowest = "for " + lowest + " it reads " + Quoted(widest);
+  if (before + sample_number.size() > shown) {
+    report.Warn(1, cut + ": for " + sample_number + " it reads " + Quoted(sample) +
+                       (before >= shown ? ", without the number" : ", with the number cut") +
+                       remove + " so that every number fits");
+  } else if (before + lowest.size() > shown) {
+    report.Warn(1, cut + ": a number longer than " + std::to_string(shown - before) +
+                       " characters loses digits (" + for_lowest + ")" + remove +
+                       " so that every number fits");
+  } else if (const std::size_t after = longest - before - lowest.size();
+             before + sample_number.size() + after > shown) {
+    report.Warn(1, cut + ": for " + sample_number + " it reads " + Quoted(sample) +
+                       ", without its end" + remove + " so that every label is whole");
+  } else {
+    report.Warn(1, cut + ": for numbers longer than " + std::to_string(shown - before - after) +
+                       " characters the end of the label is cut (" + for_lowest + ")" + remove +
+                       " so that every label is whole");
+  }
+}
+
 }  // namespace
 
 FileReport CheckPower(const std::string& folder) {
@@ -32,38 +86,39 @@ FileReport CheckPower(const std::string& folder) {
   const std::size_t origin = read ? 1 : 0;
 
   report.settings.push_back(
-      Setting{"label", Printable(read ? line : std::string(power_mod::kPlaceholder)), origin});
+      Setting{"label", GameText(read ? line : std::string(power_mod::kPlaceholder)), origin});
   const std::string sample = Label(drawn, kSamplePower);
   report.settings.push_back(
-      Setting{"label for " + std::to_string(kSamplePower), Printable(sample), origin});
+      Setting{"label for " + std::to_string(kSamplePower), GameText(sample), origin});
   if (!read) return report;
 
   AddTextModeFindings(observer.trace, "the label, and shows it in every label", false, report);
-  if (power_mod::TrimSpaces(line, power_mod::kTrimSet).empty()) {
-    report.Warn(1, "the first line is empty: every label is an empty text");
+  const std::string trimmed = power_mod::TrimSpaces(line, power_mod::kTrimSet);
+  const std::string such_as = std::string("such as Power: ") + power_mod::kPlaceholder;
+  if (trimmed.empty()) {
+    report.Warn(1,
+                "every label is an empty text: the first line is empty; write the label on "
+                "the first line, " +
+                    such_as);
     return report;
   }
-  const std::size_t placeholder = line.find(power_mod::kPlaceholder);
-  if (placeholder == std::string::npos) {
-    std::string hint;
-    if (Lowered(line).find(power_mod::kPlaceholder) != std::string::npos) {
-      hint = "; the placeholder is written in lower case";
-    }
-    report.Warn(1, std::string("the label holds no ") + power_mod::kPlaceholder +
-                       ": it shows no number" + hint);
-  } else if (line.find(power_mod::kPlaceholder, placeholder + 1) != std::string::npos) {
+  const std::size_t placeholder = trimmed.find(power_mod::kPlaceholder);
+  if (const char* marker = CommentMarkerAt(trimmed)) {
+    report.Warn(1, "every label reads " + Quoted(sample) +
+                       ": the first line is the label, and a \"" + marker +
+                       "\" does not make it a comment; write the label on the first line, " +
+                       such_as);
+  } else if (InQuotes(trimmed)) {
+    report.Warn(1, "every label shows the quotes around " + Quoted(WithoutQuotes(sample)) +
+                       "; remove them: " + GameText(WithoutQuotes(trimmed)));
+  } else if (placeholder == std::string::npos) {
+    WarnNoPlaceholder(trimmed, sample, report);
+  } else if (trimmed.find(power_mod::kPlaceholder, placeholder + 1) != std::string::npos) {
     report.Warn(1, std::string("only the first ") + power_mod::kPlaceholder +
                        " is replaced: a second one is shown as text");
   }
-  // The widest number a label can hold decides whether it is cut.
-  char wide[power_mod::kLabelSize];
-  const int longest =
-      power_mod::FormatLabelText(wide, sizeof wide, label_template.c_str(), INT_MIN);
-  if (longest > static_cast<int>(power_mod::kLabelSize - 1)) {
-    report.Warn(1, "the label can be " + std::to_string(longest) +
-                       " characters long: it is cut at 31 (for " + std::to_string(INT_MIN) + ": " +
-                       Quoted(Printable(wide)) + ")");
-  }
+  WarnWhenCut(trimmed, label_template, sample, report);
+  WarnWhenUtf8(1, line, "the game draws " + Quoted(sample), "the label", report);
   return report;
 }
 

@@ -2,6 +2,7 @@
 #include <map>
 #include <string>
 
+#include "advice.h"
 #include "checks.h"
 #include "file_trace.h"
 #include "link_table.h"
@@ -11,6 +12,10 @@
 namespace check {
 
 namespace {
+
+bool IsWebAddress(const std::string& lowered) {
+  return StartsWith(lowered, "http://") || StartsWith(lowered, "https://");
+}
 
 class SocialObserver final : public Traced<social_mod::LinkTableObserver> {
  public:
@@ -38,20 +43,31 @@ class SocialObserver final : public Traced<social_mod::LinkTableObserver> {
     }
     if (reading.name.empty()) {
       report_.Warn(n, "nothing before \"=\": the link is bound to a control without a name");
-    } else if (StartsWith(reading.name, "#") || StartsWith(reading.name, "//") ||
-               StartsWith(reading.name, ";")) {
-      report_.Warn(n, Quoted(reading.name) +
-                          " is a binding: a \"#\", \"//\" or \";\" in front does not switch it "
-                          "off; take out the \"=\" instead");
+    } else if (CommentMarkerAt(reading.name) != nullptr) {
+      report_.Warn(n, Quoted(reading.name) + " is a binding: a " + CommentMarkerList() +
+                          " in front does not switch it off; take out the \"=\" instead");
+    } else if (InQuotes(reading.name)) {
+      report_.Warn(n, "the mod looks for a control named " + GameText(reading.name) +
+                          ", quotes and all; remove the quotes: " +
+                          GameText(WithoutQuotes(reading.name)) + "=" + GameText(reading.link));
     }
     const std::string link = Lowered(reading.link);
+    const std::string unquoted = Lowered(WithoutQuotes(reading.link));
     if (reading.link.empty()) {
       report_.Note(n, "an empty link: the control's own action is switched off");
-    } else if (!StartsWith(link, "http://") && !StartsWith(link, "https://")) {
+    } else if (InQuotes(reading.link) && IsWebAddress(unquoted)) {
+      report_.Warn(n, "Windows is handed the link with the quotes around " +
+                          Quoted(WithoutQuotes(reading.link)) +
+                          ", which is no web address; remove them: " + GameText(reading.name) +
+                          "=" + GameText(WithoutQuotes(reading.link)));
+    } else if (!IsWebAddress(link)) {
       report_.Warn(n, Quoted(reading.link) +
                           " is not an http:// or https:// address: Windows opens it as written, "
                           "also a file or a program");
     }
+    WarnWhenUtf8(n, reading.name, "the mod looks for a control named " + Quoted(reading.name),
+                 "the name", report_);
+    WarnWhenUtf8(n, reading.link, "Windows opens " + Quoted(reading.link), "the link", report_);
   }
 
   std::map<std::string, std::size_t> origins;  // name -> the line that bound it last
@@ -70,7 +86,7 @@ FileReport CheckSocial(const std::string& folder) {
   if (path.usable) social_mod::ReadLinkTable(path.path.c_str(), table, &observer);
   const bool read = FinishOpen(observer.trace, report);
   for (const auto& [name, link] : table.links) {
-    report.settings.push_back(Setting{Printable(name), Printable(link), observer.origins[name]});
+    report.settings.push_back(Setting{GameText(name), GameText(link), observer.origins[name]});
   }
   if (!read) return report;
   AddTextModeFindings(observer.trace, "the first name", true, report);

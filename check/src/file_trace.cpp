@@ -25,15 +25,16 @@ FileReport StartReport(const char* mod_name, const SettingsPath& path) {
   report.file = std::string(mod_name) + ".cfg";
   report.path = path.path;
   const std::string length = std::to_string(path.length);
+  const std::string most = std::to_string(modframe::kSettingsPathSize - 1);
   if (!path.usable) {
     report.state = FileState::kPathTooLong;
-    report.Warn(0, "the settings path is " + length +
-                       " characters, more than the mod's 259: the mod does not read its file "
-                       "and keeps its built-in defaults; use a shorter settings folder");
+    report.Warn(0, "the settings path is " + length + " characters, more than the mod's " + most +
+                       ": the mod does not read its file and keeps its built-in defaults; use a "
+                       "shorter settings folder");
   } else if (path.cut) {
-    report.Warn(0, "the settings path is " + length +
-                       " characters, more than 259: the mod cuts it and opens " +
-                       Quoted(path.path) + " instead; use a shorter settings folder");
+    report.Warn(0, "the settings path is " + length + " characters, more than " + most +
+                       ": the mod cuts it and opens " + Quoted(path.path) +
+                       " instead; use a shorter settings folder");
   }
   return report;
 }
@@ -57,16 +58,18 @@ void AddTextModeFindings(const FileTrace& trace, const char* first_line_is, bool
   }
   for (std::size_t i = 0; i < trace.lines.size(); ++i) {
     if (trace.lines[i].find('\r') == std::string::npos) continue;
-    report.Warn(i + 1, cr_is_blank
-                           ? "a carriage return without a line feed (a lone CR) does not end a "
-                             "line: the text on both sides of it is read as one line"
-                           : "a carriage return without a line feed (a lone CR) stays in the "
-                             "line and is shown");
+    report.Warn(i + 1,
+                std::string(cr_is_blank ? "the text on both sides of a carriage return without a "
+                                          "line feed (a lone CR) is read as one line"
+                                        : "a carriage return without a line feed (a lone CR) "
+                                          "stays in the line and is shown") +
+                    "; save the file with Windows line ends (CR LF)");
   }
   if (trace.end_mark_line != 0) {
     if (trace.bytes_after_end_mark) {
       report.Warn(trace.end_mark_line,
-                  "a Ctrl-Z (byte 1A) ends the file early: nothing after it is read");
+                  "nothing after it is read: a Ctrl-Z (byte 1A) ends the file early; delete "
+                  "the Ctrl-Z");
     } else {
       report.Note(trace.end_mark_line, "a Ctrl-Z (byte 1A) marks the end of the file");
     }
@@ -87,7 +90,6 @@ std::vector<std::string> SplitWords(const std::string& raw, const char* separato
     std::size_t after = i;
     while (after < raw.size() && blank(raw[after])) ++after;
     if (after == raw.size() || separator(raw[i - 1]) || separator(raw[after])) continue;
-    if (raw.compare(after, 2, "//") == 0) continue;
     // The word: back to the previous separator, on to the next one.
     std::size_t begin = i;
     while (begin > 0 && !separator(raw[begin - 1])) --begin;

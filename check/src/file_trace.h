@@ -58,7 +58,7 @@ void AddTextModeFindings(const FileTrace& trace, const char* first_line_is, bool
                          FileReport& report);
 
 // Bytes removed from inside a name or value: for every run of whitespace in `raw` between two
-// characters that are not `separators`, the word it splits. Stops at `stop` (a comment).
+// characters that are not `separators`, the word it splits. A comment is cut off first.
 std::vector<std::string> SplitWords(const std::string& raw, const char* separators);
 
 bool StartsWith(const std::string& text, const char* prefix);

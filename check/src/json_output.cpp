@@ -2,19 +2,22 @@
 #include <string>
 
 #include "output.h"
+#include "printable.h"
 
 namespace check {
 
 namespace {
 
+// A JSON string of the report's text: valid UTF-8, with quotes, backslashes and control
+// characters escaped.
 std::string Json(const std::string& text) {
   std::string out = "\"";
-  for (char c : text) {
+  for (char c : ValidUtf8(text)) {
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
-    } else if (byte >= 0x20 && byte < 0x7F) {
+    } else if (byte >= 0x20 && byte != 0x7F) {
       out += c;
     } else {
       char escape[8];

@@ -14,8 +14,9 @@ std::string FormatText(const Report& report);
 // indented as far; a word longer than a line stands alone. Ends in "\n".
 std::string Wrapped(const std::string& lead, const std::string& text);
 
-// One JSON object: folder, status, files with settings and findings. ASCII only: every byte
-// of a settings file outside printable ASCII is written as a \u00NN escape.
+// One JSON object: folder, status, files with settings and findings, in valid UTF-8: a
+// settings file's text as the game draws it (bytes 0x80 and above from the code page),
+// control characters as \u00NN escapes.
 std::string FormatJson(const Report& report);
 
 }  // namespace check

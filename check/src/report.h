@@ -1,5 +1,6 @@
 // What vornik-check found in a settings folder: per settings file the values the mod will use,
-// where each came from, and the findings about its lines.
+// where each came from, and the findings about its lines. Text from a settings file stands in
+// it as the game draws it (printable.h's GameText): UTF-8, control bytes as \xNN escapes.
 #pragma once
 
 #include <cstddef>
@@ -16,12 +17,12 @@ enum class Level {
 struct Finding {
   Level level;
   std::size_t line;  // 0: the file as a whole
-  std::string text;  // plain ASCII
+  std::string text;  // plain ASCII words; a file's text in it as GameText shows it
 };
 
 struct Setting {
   std::string name;
-  std::string value;  // as the mod will use it, plain ASCII
+  std::string value;  // as the mod will use it, as GameText shows it
   std::size_t line;   // 0: the built-in default
 };
 

@@ -51,7 +51,7 @@ void ApplyLine(const SetterTable& table, std::string& line, LineReading* reading
   modframe::RemoveWhitespace(line);
   if (reading != nullptr) reading->text = line;
   if (line.empty()) return;
-  const std::size_t comment = line.find("//");
+  const std::size_t comment = line.find(kCommentStart);
   if (reading != nullptr) reading->use = LineUse::kComment;
   if (comment == 0) return;
   if (comment != std::string::npos) line.resize(comment);
@@ -124,7 +124,10 @@ void ReadEnemySettings(const char* path, EnemySettingsObserver* observer) {
 
 bool ParseBool(std::string text) {
   modframe::LowerAsciiLetters(text);
-  return text == "1" || text == "true" || text == "yes";
+  for (const char* word : kSwitchOnWords) {
+    if (text == word) return true;
+  }
+  return false;
 }
 
 std::uint32_t ParseUnsigned(std::string text, int base) {

@@ -34,6 +34,15 @@ struct EnemySettings {
 // The module's one record; the hooks only read it.
 extern EnemySettings g_enemySettings;
 
+// What starts a comment in the file: the rest of the line is not read.
+inline constexpr char kCommentStart[] = "//";
+
+// The switch words: ParseBool reads these as on (in any case of the letters), every other
+// text as off. The off words are what players write for off; they read as off like any
+// other text.
+inline constexpr const char* kSwitchOnWords[] = {"1", "true", "yes"};
+inline constexpr const char* kSwitchOffWords[] = {"0", "false", "no", "off"};
+
 // How a setter reads its value.
 enum class ValueKind { kSwitch, kDecimal, kHex, kMapList };
 

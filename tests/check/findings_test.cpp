@@ -28,6 +28,23 @@ const check::FileReport& FileOf(const check::Report& report, const std::string& 
   throw std::runtime_error("no report for " + mod);
 }
 
+bool IsValidUtf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80                   ? 1
+                               : lead >= 0xC2 && lead < 0xE0 ? 2
+                               : lead >= 0xE0 && lead < 0xF0 ? 3
+                               : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                             : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
 class FindingsTest : public testing::TestWithParam<Fixture> {};
 
 TEST_P(FindingsTest, PrintsEveryExpectedFindingAndNoOtherWarning) {
@@ -43,15 +60,30 @@ TEST_P(FindingsTest, PrintsEveryExpectedFindingAndNoOtherWarning) {
     bool found = false;
     for (const check::Finding& f : FileOf(report, expected.mod).findings) {
       found = found || (f.level == expected.level && f.line == expected.line &&
-                        f.text.find(expected.text) != std::string::npos);
+                        f.text.find(expected.text) != std::string::npos &&
+                        f.text.find(expected.advice) != std::string::npos);
     }
-    EXPECT_TRUE(found) << expected.mod << " line " << expected.line << ": " << expected.text;
+    EXPECT_TRUE(found) << expected.mod << " line " << expected.line << ": " << expected.text
+                       << " ... " << expected.advice;
   }
   EXPECT_EQ(report.Count(kWarning), expected_warnings);
   EXPECT_EQ(check::ExitStatus(report), fixture.status);
-  for (char c : check::FormatText(report) + check::FormatJson(report)) {
-    const auto byte = static_cast<unsigned char>(c);
-    ASSERT_TRUE(byte == '\n' || (byte >= 0x20 && byte < 0x7F)) << "not plain ASCII: " << +byte;
+
+  // The words are plain ASCII; a file's own bytes 0x80 and above show as the game draws
+  // them, in UTF-8. No control byte reaches the output.
+  bool files_are_ascii = true;
+  for (const auto& [mod, bytes] : fixture.files) {
+    for (char c : bytes) files_are_ascii = files_are_ascii && static_cast<unsigned char>(c) < 0x80;
+  }
+  for (const std::string& output : {check::FormatText(report), check::FormatJson(report)}) {
+    EXPECT_TRUE(IsValidUtf8(output)) << output;
+    for (char c : output) {
+      const auto byte = static_cast<unsigned char>(c);
+      ASSERT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F)) << "control byte " << +byte;
+      if (files_are_ascii) {
+        ASSERT_LT(byte, 0x80) << "not plain ASCII: " << output;
+      }
+    }
   }
 }
 

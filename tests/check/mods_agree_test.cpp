@@ -86,7 +86,13 @@ class ModsAgreeTest : public modtest::HostTest {
     hs::SetPlayerCharacter(hs::NewCharacter(Player(1, 11)));
     const std::string maps = values["maps"];
     const bool active = maps != "(none)";
-    hs::game::EnterMap(hs::NewMapInfo(active ? maps.substr(0, maps.find(',')) : "Arena"));
+    // The map's name as the file's bytes give it: the printed list shows it as the game draws.
+    const std::string first = check::FirstListedMap(dir);
+    if (active) {
+      EXPECT_NE(("," + maps + ",").find("," + check::GameText(first) + ","), std::string::npos)
+          << first << " is not in the printed list " << maps;
+    }
+    hs::game::EnterMap(hs::NewMapInfo(active ? first : "Arena"));
     const bool coloured = active && values["colored_name"] == "true";
     EXPECT_EQ(DrawnColour(hs::NewCharacter(Player(3, 11))),
               coloured ? values["friend_color"] : "FFFFFFFF");
@@ -130,7 +136,7 @@ class ModsAgreeTest : public modtest::HostTest {
       hs::ClearShellOpens();
       hs::game::HandleControlClick(hs::NewElement(name), 1, 2, 3, 4);
       ASSERT_EQ(hs::ShellOpens().size(), 1u);
-      EXPECT_EQ(check::Printable(hs::ShellOpens()[0].file), link);
+      EXPECT_EQ(check::GameText(hs::ShellOpens()[0].file), link);
     }
     hs::ClearShellOpens();
     hs::game::HandleControlClick(hs::NewElement("control-without-binding"), 1, 2, 3, 4);
@@ -139,10 +145,10 @@ class ModsAgreeTest : public modtest::HostTest {
 
   void ExpectAllAgree(const std::string& dir) {
     const check::Report report = check::CheckFolder(dir);
-    EXPECT_EQ(check::Printable(ClockText(dir)),
+    EXPECT_EQ(check::GameText(ClockText(dir)),
               Values(report, kClock)["clock text (23 Feb, 14:05:36)"]);
     ExpectEnemyAgrees(dir, Values(report, kEnemy));
-    EXPECT_EQ(check::Printable(PowerLabel(dir)), Values(report, kPower)["label for 1500"]);
+    EXPECT_EQ(check::GameText(PowerLabel(dir)), Values(report, kPower)["label for 1500"]);
     ExpectSocialAgrees(dir, Values(report, kSocial));
   }
 };

@@ -1,0 +1,41 @@
+// Small rules the four checks share to tell a player what to write instead.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "enemy_settings.h"
+#include "report.h"
+
+namespace check {
+
+// What players put in front of a line to make it a comment: mod_enemy's own marker and those
+// of other settings files. Only mod_enemy's file has comments at all.
+inline constexpr const char* kCommentMarkers[] = {"#", enemy::kCommentStart, ";"};
+
+// The comment marker `text` starts with (after blanks), or null.
+const char* CommentMarkerAt(const std::string& text);
+
+// "\"#\", \"//\" or \";\"": the markers for a sentence.
+std::string CommentMarkerList();
+
+// True when `text` is wrapped in a pair of the same quote marks (" or '), blanks around them
+// left aside.
+bool InQuotes(const std::string& text);
+
+// What stands inside the wrapping quote marks; `text` as it is when it has none.
+std::string WithoutQuotes(const std::string& text);
+
+// Every quote mark (" or ') taken out of `text`.
+std::string WithoutAnyQuotes(std::string text);
+
+// The fewest single-character insertions, deletions and replacements that turn `a` into `b`.
+std::size_t EditDistance(const std::string& a, const std::string& b);
+
+// A warning for text saved as UTF-8 (bytes 0x80 and above that form UTF-8): `result` says what
+// the mod does with the bytes in the code page ("the game draws \"...\""), `what` names the
+// text ("the label").
+void WarnWhenUtf8(std::size_t line, const std::string& bytes, const std::string& result,
+                  const char* what, FileReport& report);
+
+}  // namespace check
