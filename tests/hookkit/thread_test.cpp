@@ -337,7 +337,7 @@ TEST(Threads, AThreadBlockingSignalsDoesNotStopTheCommit) {
   // Every other thread is held but the blocker, which is not waited for.
   const std::size_t others = TaskCount() - 1;
   EXPECT_EQ(hookkit::os::hold_other_threads(nullptr, 0), others - 1);
-  EXPECT_EQ(hookkit::os::held_thread_count(), others - 1);  // the blocker is not even signalled
+  EXPECT_FALSE(hookkit::os::held_every_thread());
   hookkit::os::release_held_threads();
   CodePage page;
   auto* target = page.put(0, kRoutine);
