@@ -40,6 +40,19 @@ using hookkit_test::Change;
 using hookkit_test::CodePage;
 using hookkit_test::Routine;
 
+#ifdef _WIN32
+// A fault in any thread ends the process with a failing status: left to Wine's debugger, a
+// crash of a thread other than the main one may end the run with status 0.
+LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault) {
+  std::fprintf(stderr, "fault 0x%08lx at %p\n", fault->ExceptionRecord->ExceptionCode,
+               fault->ExceptionRecord->ExceptionAddress);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 70);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+const bool kEndsOnFault = (SetUnhandledExceptionFilter(&EndOnFault), true);
+#endif
+
 long cycles(long base) {
   const char* factor = std::getenv("HOOKKIT_THREAD_CYCLES");
   const double times = factor != nullptr ? std::atof(factor) : 1.0;
