@@ -401,7 +401,7 @@ TEST(UnheldThread, NeverMeetsASlotLeadingBackOrATornJump) {
   auto caller_owner = std::make_unique<Caller>(routine.routine, CallerOptions{&OneHook, true});
   Caller& caller = *caller_owner;
   long done = 0;
-  for (; done < cycles(400) && caller.wrong() == 0 && !HasFailure(); ++done) {
+  for (; done < cycles(2000) && caller.wrong() == 0 && !HasFailure(); ++done) {
     EXPECT_EQ(change_checked(Change::kAttach), NO_ERROR);
     caller.let_run();
     EXPECT_EQ(change_checked(Change::kDetach), NO_ERROR);
