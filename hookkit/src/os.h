@@ -62,14 +62,24 @@ bool set_instruction_pointer(HANDLE thread, std::uintptr_t ip);
 // Holds every other thread of the process still for a commit: all but the caller and the
 // `named` ones (already suspended). Everything the hold needs (the thread list, handles,
 // the signal handler) is taken before the first thread stops, so no held thread can own a
-// lock the committer then needs. A thread that cannot be held (it exited, blocks the signal,
-// or does not answer within a bounded wait) runs on: only the order of the writes protects
-// it. Returns the number of threads held.
+// lock the committer then needs. A thread that cannot be held (it blocks the signal for
+// good, does not answer within a bounded wait, or is beyond the capacity) runs on: only the
+// order of the writes protects it, and the blocks the commit removes are kept. Returns the
+// number of threads held.
 std::size_t hold_other_threads(const HANDLE* named, std::size_t named_count);
+// Whether the last hold stopped every other thread it could find in the process: only then
+// may a commit free a block that a thread might still be running in.
+bool held_every_thread();
 std::size_t held_thread_count();
 // State of the index-th thread hold_other_threads counted, false if it is not held after all.
 bool held_thread_state(std::size_t index, ThreadState* state);
 bool move_held_thread(std::size_t index, std::uintptr_t ip);
 void release_held_threads();
+
+#ifdef HOOKKIT_TEST_SEAMS
+// Tests only (never in a mod's copy): the hold leaves the thread with this id running, as if
+// it could not be suspended. 0 holds every thread again.
+void leave_thread_unheld(unsigned long thread_id);
+#endif
 
 }  // namespace hookkit::os

@@ -8,6 +8,12 @@
 // real-time signal that nobody handles, installs its handler only for the time of one commit
 // and then restores the previous disposition, passing through SIG_IGN so that a signal still
 // pending for a thread that never took it is discarded rather than delivered to no handler.
+//
+// A thread whose hold signal is blocked at the moment is not yet taken for one that blocks
+// it for good: a thread just leaving the handler of the last commit (the kernel restores its
+// mask only on return from the handler) and a thread that glibc is still starting (it starts
+// with every signal blocked) take the pending signal a moment later and answer. Only a thread
+// that keeps the signal blocked past a grace period is given up on.
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <sched.h>
@@ -29,11 +35,24 @@ constexpr std::size_t kMaxHeld = 256;
 // How long the committer waits for the threads to answer, and for the last one to leave the
 // handler after the release.
 constexpr long kAnswerWaitNs = 500L * 1000 * 1000;
+// How long a thread may keep the hold signal blocked before it is taken for one that blocks
+// it for good, and how often its mask is looked at meanwhile (reading it costs a file read).
+constexpr long kBlockedGraceNs = 100L * 1000 * 1000;
+constexpr long kMaskPollNs = 200L * 1000;
+// Threads that kept the signal blocked past the grace period at an earlier commit: while
+// they still block it they are given up on at once rather than waited for again.
+constexpr std::size_t kMaxKnownBlockers = 16;
 
 struct Parked {
-  int tid;
+  int tid;                // 0 once the thread is gone
   ucontext_t* context;    // set by the thread's handler
   unsigned acknowledged;  // the hold generation the thread answered
+};
+
+// How the committer sees one signalled thread while it waits.
+struct Waiting {
+  bool given_up;
+  long long blocked_since;  // 0 while its mask lets the signal through
 };
 
 // Shared between the committer and the handlers: accessed with atomic builtins only.
@@ -45,6 +64,12 @@ int inside_handler = 0;
 
 int hold_signal = 0;
 struct sigaction previous_action;
+
+// Committer-only state of the current hold.
+Waiting waiting[kMaxHeld];
+bool held[kMaxHeld];  // answered in time: its context is read and may be moved
+bool every_thread_held = false;
+int known_blockers[kMaxKnownBlockers];
 
 long futex(int* word, int operation, int value) {
   return syscall(SYS_futex, word, operation, value, nullptr, nullptr, 0);
@@ -139,9 +164,10 @@ const char* after_key(const char* text, const char* key) {
   return nullptr;
 }
 
-// Whether the thread blocks `signal`, from the SigBlk line of its status: it would never
-// answer, so it is not waited for.
-bool blocks_signal(int tid, int signal) {
+enum class Mask { kLetsThrough, kBlocks, kGone };
+
+// Whether the thread blocks `signal` now, from the SigBlk line of its status.
+Mask signal_mask(int tid, int signal) {
   // Built by hand rather than with strlen or strstr: the fewer C library routines a commit
   // calls, the more of them can be hooked themselves.
   static constexpr char kPrefix[] = "/proc/self/task/";
@@ -158,49 +184,107 @@ bool blocks_signal(int tid, int signal) {
     if (*c == '\0') break;
   }
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return Mask::kGone;
   char text[2048];
   const ssize_t got = read(fd, text, sizeof text - 1);
   close(fd);
-  if (got <= 0) return false;
+  if (got <= 0) return Mask::kGone;
   text[got] = '\0';
   const char* line = after_key(text, "SigBlk:");
-  if (line == nullptr) return false;
+  if (line == nullptr) return Mask::kLetsThrough;
   while (*line == ' ' || *line == '\t') ++line;
   const char* end = line;
   while ((*end >= '0' && *end <= '9') || (*end >= 'a' && *end <= 'f')) ++end;
   // The mask in hexadecimal, highest signal first; bit (signal - 1) from the end.
   const int bit = signal - 1;
   const char* digit = end - 1 - bit / 4;
-  if (digit < line) return false;
+  if (digit < line) return Mask::kLetsThrough;
   const int value = *digit <= '9' ? *digit - '0' : *digit - 'a' + 10;
-  return (value >> (bit % 4)) & 1;
+  return ((value >> (bit % 4)) & 1) != 0 ? Mask::kBlocks : Mask::kLetsThrough;
 }
 
 bool answered(std::size_t index) {
   return __atomic_load_n(&parked[index].acknowledged, __ATOMIC_ACQUIRE) == hold_generation;
 }
 
+bool is_known_blocker(int tid) {
+  for (int known : known_blockers) {
+    if (known == tid) return true;
+  }
+  return false;
+}
+
+void remember_blocker(int tid) {
+  for (int& known : known_blockers) {
+    if (known != 0) continue;
+    known = tid;
+    return;
+  }
+}
+
+// Forgets the blockers that are no longer in the process (a later thread may get the id).
+void forget_gone_blockers(const int* tids, std::size_t count) {
+  for (int& known : known_blockers) {
+    bool listed = false;
+    for (std::size_t i = 0; i < count && !listed; ++i) listed = tids[i] == known;
+    if (!listed) known = 0;
+  }
+}
+
+// Whether the committer is done waiting for the index-th thread: it answered, is gone, or was
+// given up on (it keeps the signal blocked past the grace period, or is a known blocker that
+// still blocks it). The mask is looked at only every kMaskPollNs.
+bool settled(std::size_t index, long long now, bool look_at_mask) {
+  Parked& thread = parked[index];
+  Waiting& wait = waiting[index];
+  if (thread.tid == 0 || wait.given_up || answered(index)) return true;
+  if (!look_at_mask) return false;
+  switch (signal_mask(thread.tid, hold_signal)) {
+    case Mask::kGone:
+      thread.tid = 0;
+      return true;
+    case Mask::kLetsThrough:
+      wait.blocked_since = 0;
+      return false;
+    case Mask::kBlocks:
+      if (wait.blocked_since == 0) wait.blocked_since = now;
+      if (is_known_blocker(thread.tid)) {
+        wait.given_up = true;
+      } else if (now - wait.blocked_since >= kBlockedGraceNs) {
+        wait.given_up = true;
+        remember_blocker(thread.tid);
+      }
+      return wait.given_up;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::size_t hold_other_threads(const HANDLE*, std::size_t) {
   __atomic_store_n(&parked_count, 0, __ATOMIC_RELEASE);
+  every_thread_held = false;
   hold_signal = free_signal();
   if (hold_signal == 0) return 0;
 
-  int tids[kMaxHeld];
-  const std::size_t listed = list_threads(tids, kMaxHeld);
+  int tids[kMaxHeld + 1];
+  const std::size_t listed = list_threads(tids, kMaxHeld + 1);
+  const bool too_many = listed > kMaxHeld;
+  forget_gone_blockers(tids, listed);
   const int self = current_tid();
   std::size_t count = 0;
-  for (std::size_t i = 0; i < listed; ++i) {
-    if (tids[i] == self || blocks_signal(tids[i], hold_signal)) continue;
+  for (std::size_t i = 0; i < listed && count < kMaxHeld; ++i) {
+    if (tids[i] == self) continue;
     parked[count].tid = tids[i];
     parked[count].context = nullptr;
     parked[count].acknowledged = 0;
+    waiting[count] = Waiting{false, 0};
+    held[count] = false;
     ++count;
   }
   if (count == 0) {
     hold_signal = 0;
+    every_thread_held = !too_many;
     return 0;
   }
 
@@ -220,13 +304,34 @@ std::size_t hold_other_threads(const HANDLE*, std::size_t) {
   for (std::size_t i = 0; i < count; ++i) {
     if (syscall(SYS_tgkill, process, parked[i].tid, hold_signal) != 0) parked[i].tid = 0;
   }
-  const long long deadline = now_ns() + kAnswerWaitNs;
-  for (std::size_t i = 0; i < count; ++i) {
-    while (parked[i].tid != 0 && !answered(i) && now_ns() < deadline) sched_yield();
+  // Every thread is waited for until it answers, is gone, or keeps the signal blocked past
+  // the grace period; none longer than kAnswerWaitNs.
+  const long long start = now_ns();
+  long long next_mask_look = start + kMaskPollNs;
+  for (;;) {
+    const long long now = now_ns();
+    const bool look_at_mask = now >= next_mask_look;
+    if (look_at_mask) next_mask_look = now + kMaskPollNs;
+    bool all_settled = true;
+    for (std::size_t i = 0; i < count; ++i) all_settled &= settled(i, now, look_at_mask);
+    if (all_settled || now - start >= kAnswerWaitNs) break;
+    sched_yield();
   }
-  std::size_t held = 0;
-  for (std::size_t i = 0; i < count; ++i) held += answered(i);
-  return held;
+  // What the commit works with is fixed here: a thread that answers later still waits for
+  // the release, but its context is neither read nor moved.
+  std::size_t answered_count = 0;
+  std::size_t gone = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    held[i] = answered(i);
+    answered_count += held[i];
+    gone += !held[i] && parked[i].tid == 0;
+  }
+  every_thread_held = !too_many && answered_count + gone == count;
+  return answered_count;
+}
+
+bool held_every_thread() {
+  return every_thread_held;
 }
 
 std::size_t held_thread_count() {
@@ -234,7 +339,7 @@ std::size_t held_thread_count() {
 }
 
 bool held_thread_state(std::size_t index, ThreadState* state) {
-  if (index >= parked_count || !answered(index)) return false;
+  if (index >= parked_count || !held[index]) return false;
   const greg_t* registers = parked[index].context->uc_mcontext.gregs;
   state->ip = static_cast<std::uintptr_t>(registers[REG_EIP]);
   state->sp = static_cast<std::uintptr_t>(registers[REG_ESP]);
@@ -246,7 +351,7 @@ bool held_thread_state(std::size_t index, ThreadState* state) {
 }
 
 bool move_held_thread(std::size_t index, std::uintptr_t ip) {
-  if (index >= parked_count || !answered(index)) return false;
+  if (index >= parked_count || !held[index]) return false;
   parked[index].context->uc_mcontext.gregs[REG_EIP] = static_cast<greg_t>(ip);
   return true;
 }

@@ -150,6 +150,9 @@ Error Transaction::commit(void*** failed_slot) {
   // The other threads stand still from before the first byte is read for planning until the
   // last block is freed.
   os::hold_other_threads(threads_, thread_count_);
+  // A thread that could not be held may be inside any removed block (an entry thunk or a
+  // trampoline): blocks are freed only by a commit that held every thread.
+  const bool everyone_held = os::held_every_thread();
   const Error error = write_all(failed_slot);
   if (!error) {
     move_threads();
@@ -157,10 +160,10 @@ Error Transaction::commit(void*** failed_slot) {
     for (const Pending& pending : pending()) {
       if (pending.kind == Kind::kDetach) *pending.slot = reinterpret_cast<void*>(pending.target);
     }
-    free_retired();
+    if (everyone_held) free_retired();
     for (const Pending& pending : pending()) {
       if (pending.kind != Kind::kDetach || pending.plan.kind == DetachKind::kPassThrough) continue;
-      if (still_used(pending.block)) {
+      if (!everyone_held || still_used(pending.block)) {
         retire(pending.block);
       } else {
         discard_block(pending.block);

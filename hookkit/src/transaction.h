@@ -66,7 +66,8 @@ class Transaction {
   HANDLE threads_[kMaxThreads] = {};  // suspended until the transaction ends
   std::size_t thread_count_ = 0;
   // Blocks of removed hooks that a stopped thread still ran in or held the address of at the
-  // commit: unlinked but intact, freed by a later commit once no thread uses them.
+  // commit, or that a commit removed without holding every thread: unlinked but intact (never
+  // handed out again), freed by a later commit that holds every thread once none uses them.
   HookBlock* retired_[kMaxRetired] = {};
   CodeWriter writer_;  // the commit's writes, kept until it has succeeded
   Error error_;        // sticky: the first failure of this transaction

@@ -1,32 +1,63 @@
 // Threads and hook changes. The calling thread needs no care. Every other thread of the
 // process is held still while a commit writes and moved out of rewritten bytes, whether it was
 // named or not; on Linux a thread cannot be named (naming one is refused while the
-// transaction itself goes on), yet it is held all the same.
+// transaction itself goes on), yet it is held all the same. A thread that cannot be held (made
+// so on purpose: on Linux it blocks every signal, on Windows the tests' copy of hookkit is told
+// to leave it running) is protected by the order of the writes, the live writes and the
+// blocks the commit keeps.
+//
+// The long cases run a fixed number of cycles; HOOKKIT_THREAD_CYCLES multiplies them for
+// longer runs (scripts/soak-live).
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "block.h"
 #include "code_page.h"
 #include "detours.h"
+#include "one_hook.h"
 #include "os.h"
 
 #ifdef _WIN32
 #include <windows.h>
 #else
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #endif
 
 namespace {
 
+using hookkit_test::Change;
 using hookkit_test::CodePage;
 using hookkit_test::Routine;
+
+#ifdef _WIN32
+// A fault in any thread ends the process with a failing status: left to Wine's debugger, a
+// crash of a thread other than the main one may end the run with status 0.
+LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault) {
+  std::fprintf(stderr, "fault 0x%08lx at %p\n", fault->ExceptionRecord->ExceptionCode,
+               fault->ExceptionRecord->ExceptionAddress);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 70);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+const bool kEndsOnFault = (SetUnhandledExceptionFilter(&EndOnFault), true);
+#endif
+
+long cycles(long base) {
+  const char* factor = std::getenv("HOOKKIT_THREAD_CYCLES");
+  const double times = factor != nullptr ? std::atof(factor) : 1.0;
+  return times > 0 ? static_cast<long>(base * times + 0.5) : base;
+}
 
 // Four one-byte instructions before the body, so that a thread stopped at random is often
 // inside the bytes a hook rewrites: nop x4; lea eax,[ecx+ecx*2]; add eax,7; ret
@@ -38,26 +69,63 @@ int __attribute__((fastcall)) Detour(int x) {
   return original(x) + 1000;
 }
 
-LONG change(HANDLE thread, bool attach) {
-  DetourTransactionBegin();
-  const LONG named = DetourUpdateThread(thread);
-  const LONG changed =
-      attach ? DetourAttach(reinterpret_cast<void**>(&original), reinterpret_cast<void*>(&Detour))
-             : DetourDetach(reinterpret_cast<void**>(&original), reinterpret_cast<void*>(&Detour));
-  const LONG committed = DetourTransactionCommit();
-  EXPECT_EQ(changed, NO_ERROR);
-  EXPECT_EQ(committed, NO_ERROR);
-  return named;
+void** slot_of(Routine* slot) {
+  return reinterpret_cast<void**>(slot);
+}
+
+LONG change(Change kind, HANDLE thread = hookkit_test::current_thread(), LONG* named = nullptr) {
+  return hookkit_test::change_hook(kind, slot_of(&original), reinterpret_cast<void*>(&Detour),
+                                   thread, named);
+}
+
+// A routine copied into its own code page, with `original` pointing at it.
+struct Hookable {
+  explicit Hookable(const std::vector<std::uint8_t>& code, std::size_t offset = 0)
+      : code(code), target(page.put(offset, code)), routine(reinterpret_cast<Routine>(target)) {
+    original = routine;
+  }
+  bool restored() const { return hookkit_test::bytes_at(target, code.size()) == code; }
+
+  CodePage page;
+  std::vector<std::uint8_t> code;
+  std::uint8_t* target;
+  Routine routine;
+};
+
+// The block whose trampoline a slot holds, and whether it is still a live block (a freed
+// block is zeroed, or its region released).
+const hookkit::HookBlock* block_of(Routine slot) {
+  return reinterpret_cast<const hookkit::HookBlock*>(reinterpret_cast<std::uintptr_t>(slot) -
+                                                     offsetof(hookkit::HookBlock, trampoline));
+}
+bool is_allocated(const hookkit::HookBlock* block) {
+  // Freeing the last block of a region releases the region.
+  return hookkit_test::is_read_execute(block) &&
+         __atomic_load_n(&block->magic, __ATOMIC_SEQ_CST) == hookkit::kBlockMagic;
+}
+
+// Makes the calling thread one that a commit cannot hold.
+void become_unheld() {
+#ifdef _WIN32
+  hookkit::os::leave_thread_unheld(GetCurrentThreadId());
+#else
+  sigset_t all;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, nullptr);
+#endif
+}
+void hold_every_thread_again() {
+#ifdef _WIN32
+  hookkit::os::leave_thread_unheld(0);
+#endif
 }
 
 TEST(Threads, CallingThreadNeedsNoCare) {
-  CodePage page;
-  auto* target = page.put(0, kRoutine);
-  original = reinterpret_cast<Routine>(target);
-  EXPECT_EQ(change(hookkit_test::current_thread(), true), NO_ERROR);
-  EXPECT_EQ(reinterpret_cast<Routine>(target)(1), 1010);
-  EXPECT_EQ(change(hookkit_test::current_thread(), false), NO_ERROR);
-  EXPECT_EQ(reinterpret_cast<Routine>(target)(1), 10);
+  Hookable routine(kRoutine);
+  EXPECT_EQ(change(Change::kAttach), NO_ERROR);
+  EXPECT_EQ(routine.routine(1), 1010);
+  EXPECT_EQ(change(Change::kDetach), NO_ERROR);
+  EXPECT_EQ(routine.routine(1), 10);
 }
 
 // What one call's result shows.
@@ -70,11 +138,16 @@ Seen OneHook(int result) {
   return Seen::kWrong;
 }
 
+struct CallerOptions {
+  std::function<Seen(int)> judge = &OneHook;
+  bool unheld = false;  // a thread that no commit can hold
+};
+
 // A caller loops over the routine while the main thread hooks and unhooks it.
 class Caller {
  public:
-  Caller(Routine routine, std::function<Seen(int)> judge = &OneHook)
-      : routine_(routine), judge_(std::move(judge)), thread_([this] { run(); }) {
+  explicit Caller(Routine routine, CallerOptions options = {})
+      : routine_(routine), options_(std::move(options)), thread_([this] { run(); }) {
     while (calls_.load() == 0) std::this_thread::yield();
   }
   ~Caller() {
@@ -102,9 +175,10 @@ class Caller {
 #ifdef _WIN32
     win32_id_.store(GetCurrentThreadId());
 #endif
+    if (options_.unheld) become_unheld();
     while (!stop_.load(std::memory_order_relaxed)) {
       const int result = routine_(4);
-      switch (judge_(result)) {
+      switch (options_.judge(result)) {
         case Seen::kHooked:
           hooked_.fetch_add(1, std::memory_order_relaxed);
           break;
@@ -119,10 +193,11 @@ class Caller {
       }
       calls_.fetch_add(1, std::memory_order_relaxed);
     }
+    if (options_.unheld) hold_every_thread_again();
   }
 
   Routine routine_;
-  std::function<Seen(int)> judge_;
+  CallerOptions options_;
   std::atomic<bool> stop_{false};
   std::atomic<long long> calls_{0};
   std::atomic<long long> hooked_{0};
@@ -135,41 +210,94 @@ class Caller {
   std::thread thread_;
 };
 
-// Cycles run until at least `least` are done and `seconds` have passed (holding threads is
-// slow under Wine, fast natively).
-template <typename Cycle>
-long run_cycles(long least, double seconds, Cycle cycle) {
-  const auto begin = std::chrono::steady_clock::now();
-  long cycles = 0;
-  while (cycles < least ||
-         std::chrono::steady_clock::now() - begin < std::chrono::duration<double>(seconds)) {
-    if (!cycle()) break;
-    ++cycles;
+// Hooks and unhooks `original` `count` times, letting the callers run between the changes;
+// stops early at the first wrong call.
+long attach_detach_cycles(long count, const std::vector<Caller*>& callers,
+                          HANDLE thread = hookkit_test::current_thread()) {
+  // A few more calls from all of them together: with more callers than processors most are
+  // waiting for one at any moment.
+  auto total = [&] {
+    long long calls = 0;
+    for (const Caller* caller : callers) calls += caller->calls();
+    return calls;
+  };
+  auto let_run = [&] {
+    const long long seen = total();
+    while (total() < seen + 3) std::this_thread::yield();
+  };
+  auto wrong = [&] {
+    for (const Caller* caller : callers) {
+      if (caller->wrong() != 0) return true;
+    }
+    return false;
+  };
+  long done = 0;
+  for (; done < count && !wrong() && !::testing::Test::HasFailure(); ++done) {
+    EXPECT_EQ(change(Change::kAttach, thread), NO_ERROR);
+    let_run();
+    EXPECT_EQ(change(Change::kDetach, thread), NO_ERROR);
+    let_run();
   }
-  return cycles;
+  return done;
 }
 
 // A thread nobody names runs through the routine while it is hooked and unhooked: it is held
 // for every commit, moved out of the bytes being rewritten, and never meets a torn jump, the
 // filler, a freed trampoline or a slot that does not lead on yet.
 TEST(Threads, UnnamedThreadRunsThroughWhileHooksChange) {
-  CodePage page;
-  auto* target = page.put(0, kRoutine);
-  const auto routine = reinterpret_cast<Routine>(target);
-  original = routine;
-  Caller caller(routine);
-  const long cycles = run_cycles(300, 2.0, [&] {
-    change(hookkit_test::current_thread(), true);
-    caller.let_run();
-    change(hookkit_test::current_thread(), false);
-    caller.let_run();
-    return caller.wrong() == 0 && !::testing::Test::HasFailure();
-  });
-  std::printf("unnamed thread: %ld cycles, %lld calls, %lld hooked\n", cycles, caller.calls(),
+  Hookable routine(kRoutine);
+  Caller caller(routine.routine);
+  const long done = attach_detach_cycles(cycles(300), {&caller});
+  std::printf("unnamed thread: %ld cycles, %lld calls, %lld hooked\n", done, caller.calls(),
               caller.hooked());
   EXPECT_EQ(caller.wrong(), 0) << "first wrong result " << caller.first_wrong();
   EXPECT_GT(caller.hooked(), 0);
-  EXPECT_EQ(hookkit_test::bytes_at(target, kRoutine.size()), kRoutine);
+  EXPECT_TRUE(routine.restored());
+}
+
+// Sixteen callers on four processors: most of them are preempted at any moment, in the hold's
+// handler, just leaving it, or anywhere in the routine, when the next commit comes.
+TEST(Threads, ManyMoreCallersThanProcessorsRunThroughCommits) {
+#ifdef _WIN32
+  DWORD_PTR process_mask = 0;
+  DWORD_PTR system_mask = 0;
+  GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask);
+  DWORD_PTR four = 0;
+  for (DWORD_PTR bit = 1, n = 0; bit != 0 && n < 4; bit <<= 1) {
+    if (process_mask & bit) four |= bit, ++n;
+  }
+  SetProcessAffinityMask(GetCurrentProcess(), four);
+#else
+  cpu_set_t before;
+  sched_getaffinity(0, sizeof before, &before);
+  cpu_set_t four;
+  CPU_ZERO(&four);
+  for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < 4; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) CPU_SET(cpu, &four), ++n;
+  }
+  sched_setaffinity(0, sizeof four, &four);  // the callers inherit it
+#endif
+  Hookable routine(kRoutine);
+  std::vector<std::unique_ptr<Caller>> callers;
+  std::vector<Caller*> watched;
+  for (int i = 0; i < 16; ++i) {
+    callers.push_back(std::make_unique<Caller>(routine.routine));
+    watched.push_back(callers.back().get());
+  }
+  const long done = attach_detach_cycles(cycles(150), watched);
+  long long calls = 0;
+  for (const Caller* caller : watched) {
+    calls += caller->calls();
+    EXPECT_EQ(caller->wrong(), 0) << "first wrong result " << caller->first_wrong();
+  }
+  callers.clear();
+#ifdef _WIN32
+  SetProcessAffinityMask(GetCurrentProcess(), process_mask);
+#else
+  sched_setaffinity(0, sizeof before, &before);
+#endif
+  std::printf("16 callers on 4 processors: %ld cycles, %lld calls\n", done, calls);
+  EXPECT_TRUE(routine.restored());
 }
 
 // Three hooks on one routine, each adding its own digit, attached one by one (each on top of
@@ -183,13 +311,10 @@ int __attribute__((fastcall)) ChainDetour(int x) {
 using ChainDetourFn = int(__attribute__((fastcall)) *)(int);
 const ChainDetourFn kChainDetours[3] = {&ChainDetour<0>, &ChainDetour<1>, &ChainDetour<2>};
 
-LONG change_chain(int n, bool attach) {
-  DetourTransactionBegin();
-  void** slot = reinterpret_cast<void**>(&chain_original[n]);
-  void* detour = reinterpret_cast<void*>(kChainDetours[n]);
-  const LONG changed = attach ? DetourAttach(slot, detour) : DetourDetach(slot, detour);
-  const LONG committed = DetourTransactionCommit();
-  return changed != NO_ERROR ? changed : committed;
+LONG change_chain(int n, Change kind) {
+  return hookkit_test::change_hook(kind, slot_of(&chain_original[n]),
+                                   reinterpret_cast<void*>(kChainDetours[n]),
+                                   hookkit_test::current_thread());
 }
 
 // Every hook ran at most once, except that a call overlapping the removal of a hook from the
@@ -211,64 +336,255 @@ Seen ChainCall(int result) {
 }
 
 TEST(Threads, UnnamedThreadRunsThroughAChainWhileItsHooksChange) {
-  CodePage page;
-  auto* target = page.put(0, kRoutine);
-  const auto routine = reinterpret_cast<Routine>(target);
-  Caller caller(routine, &ChainCall);
+  Hookable routine(kRoutine);
+  Caller caller(routine.routine, {&ChainCall});
   const int kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-  long order = 0;
-  const long cycles = run_cycles(120, 2.0, [&] {
-    for (int n = 0; n < 3; ++n) chain_original[n] = routine;
+  long done = 0;
+  for (; done < cycles(120) && caller.wrong() == 0 && !HasFailure(); ++done) {
+    for (int n = 0; n < 3; ++n) chain_original[n] = routine.routine;
     for (int n = 0; n < 3; ++n) {
-      EXPECT_EQ(change_chain(n, true), NO_ERROR);
+      EXPECT_EQ(change_chain(n, Change::kAttach), NO_ERROR);
       caller.let_run();
     }
-    for (int n : kOrders[order++ % 6]) {
-      EXPECT_EQ(change_chain(n, false), NO_ERROR);
+    for (int n : kOrders[done % 6]) {
+      EXPECT_EQ(change_chain(n, Change::kDetach), NO_ERROR);
       caller.let_run();
     }
-    return caller.wrong() == 0 && !::testing::Test::HasFailure();
-  });
+  }
   std::printf("chain: %ld cycles, %lld calls, %lld hooked, %lld entered again after a splice\n",
-              cycles, caller.calls(), caller.hooked(), caller.reentered());
+              done, caller.calls(), caller.hooked(), caller.reentered());
   EXPECT_EQ(caller.wrong(), 0) << "first wrong result " << caller.first_wrong();
   EXPECT_GT(caller.hooked(), 0);
-  EXPECT_EQ(hookkit_test::bytes_at(target, kRoutine.size()), kRoutine);
+  EXPECT_TRUE(routine.restored());
+}
+
+// --- A thread that cannot be held, calling a routine that is one 5-byte instruction (so it is
+// never inside the bytes a hook replaces) through its address, while the main thread hooks and
+// unhooks it. The detour does not call through, so the thread never runs in a trampoline;
+// instead it checks where its slot leads: never back into the hook (on attach the slot is set
+// before the routine's jump is written, on detach the routine is restored before the slot).
+// The routine starts 3 bytes before the end of a cache line, so that a plain copy of the jump
+// would land in two pieces and a thread could run a mix of old and new bytes.
+
+// mov eax,19; ret
+const std::vector<std::uint8_t> kOneInstruction = {0xB8, 0x13, 0x00, 0x00, 0x00, 0xC3};
+constexpr std::size_t kAcrossCacheLine = 2 * 64 - 3;
+constexpr int kSlotLeadsBackIntoTheHook = -1;
+
+std::uintptr_t probed_target = 0;
+
+int __attribute__((fastcall)) SlotCheckingDetour(int) {
+  auto slot = [] {
+    return __atomic_load_n(reinterpret_cast<const std::uintptr_t*>(&original), __ATOMIC_SEQ_CST);
+  };
+  // The slot leads back into the hook while it holds the routine and the routine still jumps
+  // to the hook. Read again after the routine, so that a detour preempted between two reads
+  // across a whole detach and attach is not taken for one.
+  if (slot() == probed_target &&
+      __atomic_load_n(reinterpret_cast<const std::uint8_t*>(probed_target), __ATOMIC_SEQ_CST) ==
+          0xE9 &&
+      slot() == probed_target) {
+    return kSlotLeadsBackIntoTheHook;
+  }
+  return 1019;
+}
+
+LONG change_checked(Change kind) {
+  return hookkit_test::change_hook(kind, slot_of(&original),
+                                   reinterpret_cast<void*>(&SlotCheckingDetour),
+                                   hookkit_test::current_thread());
+}
+
+TEST(UnheldThread, NeverMeetsASlotLeadingBackOrATornJump) {
+  Hookable routine(kOneInstruction, kAcrossCacheLine);
+  probed_target = reinterpret_cast<std::uintptr_t>(routine.target);
+  auto caller_owner = std::make_unique<Caller>(routine.routine, CallerOptions{&OneHook, true});
+  Caller& caller = *caller_owner;
+  long done = 0;
+  for (; done < cycles(2000) && caller.wrong() == 0 && !HasFailure(); ++done) {
+    EXPECT_EQ(change_checked(Change::kAttach), NO_ERROR);
+    caller.let_run();
+    EXPECT_EQ(change_checked(Change::kDetach), NO_ERROR);
+    caller.let_run();
+  }
+  std::printf("unheld thread: %ld cycles, %lld calls, %lld hooked\n", done, caller.calls(),
+              caller.hooked());
+  EXPECT_EQ(caller.wrong(), 0) << "first wrong result " << caller.first_wrong()
+                               << (caller.first_wrong() == kSlotLeadsBackIntoTheHook
+                                       ? " (the slot led back into the hook)"
+                                       : " (a mix of old and new bytes ran)");
+  EXPECT_GT(caller.hooked(), 0);
+  EXPECT_TRUE(routine.restored());
+  // Every commit kept the block it removed; with the caller gone they are freed.
+  caller_owner.reset();
+  EXPECT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+}
+
+// A commit that could not hold every thread frees no block: the removed hook's block stays
+// allocated (the unheld thread might be in its entry thunk), is not handed out again, and a
+// later commit that holds every thread frees it.
+TEST(UnheldThread, RemovedBlocksWaitForACommitThatHoldsEveryThread) {
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);  // nothing retired from before
+  Hookable routine(kRoutine);
+  std::atomic<bool> unheld{false};
+  std::atomic<bool> done{false};
+  std::thread other([&] {
+    become_unheld();
+    unheld.store(true);
+    while (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    hold_every_thread_again();
+  });
+  while (!unheld.load()) std::this_thread::yield();
+  ASSERT_EQ(change(Change::kAttach), NO_ERROR);
+  const hookkit::HookBlock* removed = block_of(original);
+  ASSERT_EQ(change(Change::kDetach), NO_ERROR);
+  EXPECT_TRUE(is_allocated(removed)) << "freed although a thread was not held";
+  ASSERT_EQ(change(Change::kAttach), NO_ERROR);
+  EXPECT_NE(block_of(original), removed) << "a retired block was handed out again";
+  EXPECT_EQ(routine.routine(1), 1010);
+  ASSERT_EQ(change(Change::kDetach), NO_ERROR);
+  EXPECT_TRUE(is_allocated(removed));
+  done.store(true);
+  other.join();
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+  EXPECT_FALSE(is_allocated(removed)) << "not freed by a commit that held every thread";
+  EXPECT_TRUE(routine.restored());
+}
+
+// --- A thread parked on purpose inside the bytes a commit rewrites: a routine whose first
+// bytes are a loop (dec dword [ecx]; jnz back to it; then mov eax,19; ret), called with a
+// counter that keeps it there until the main thread sets the counter to 1.
+const std::vector<std::uint8_t> kSpinsAtItsStart = {0xFF, 0x09, 0x75, 0xFC, 0xB8,
+                                                    0x13, 0x00, 0x00, 0x00, 0xC3};
+
+class Spinner {
+ public:
+  explicit Spinner(Routine routine)
+      : thread_([this, routine] {
+          result_.store(routine(static_cast<int>(reinterpret_cast<std::intptr_t>(&counter_))));
+          returned_.store(true);
+        }) {
+    // In the loop once the counter moves.
+    while (counter_ == kStart) std::this_thread::yield();
+  }
+  ~Spinner() {
+    let_go();
+    thread_.join();
+  }
+  // The result of its call, once it has left the loop.
+  int let_go() {
+    while (!returned_.load()) {
+      counter_ = 1;  // the loop's decrement is not atomic: set it until the thread leaves
+      std::this_thread::yield();
+    }
+    return result_.load();
+  }
+
+ private:
+  static constexpr int kStart = 0x7FFFFFFF;
+  volatile int counter_ = kStart;
+  std::atomic<bool> returned_{false};
+  std::atomic<int> result_{0};
+  std::thread thread_;
+};
+
+// Attached under a thread inside the first bytes: it is held and moved into the trampoline,
+// loops there and returns the routine's own result (it had passed the entry already).
+TEST(ParkedThread, InsideTheFirstBytesIsMovedIntoTheTrampoline) {
+  Hookable routine(kSpinsAtItsStart);
+  Spinner spinner(routine.routine);
+  ASSERT_EQ(change(Change::kAttach), NO_ERROR);
+  EXPECT_EQ(spinner.let_go(), 19);
+  int one = 1;
+  EXPECT_EQ(routine.routine(static_cast<int>(reinterpret_cast<std::intptr_t>(&one))), 1019);
+  ASSERT_EQ(change(Change::kDetach), NO_ERROR);
+  EXPECT_TRUE(routine.restored());
+}
+
+// Detached under a thread inside the trampoline: it is moved back into the routine and returns
+// through the detour that called it.
+TEST(ParkedThread, InsideTheTrampolineIsMovedBackIntoTheRoutine) {
+  Hookable routine(kSpinsAtItsStart);
+  ASSERT_EQ(change(Change::kAttach), NO_ERROR);
+  {
+    Spinner spinner(routine.routine);
+    ASSERT_EQ(change(Change::kDetach), NO_ERROR);
+    EXPECT_TRUE(routine.restored());
+    EXPECT_EQ(spinner.let_go(), 1019);
+  }
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+}
+
+// A detour that has loaded its slot into a register and waits before jumping there (as a call
+// through the slot does between the load and the call): the removed block must stay intact
+// until the thread has left it, and a later commit frees it. Machine code, so that the
+// register is known:
+//   mov dword [entered],1; mov edx,[slot]; spin: cmp dword [go],0; jz spin; jmp edx
+volatile int detour_entered = 0;
+volatile int detour_go = 0;
+
+std::vector<std::uint8_t> register_holding_detour() {
+  std::vector<std::uint8_t> code = {0xC7, 0x05};
+  hookkit_test::append32(
+      code, static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&detour_entered)));
+  hookkit_test::append32(code, 1);
+  code.insert(code.end(), {0x8B, 0x15});
+  hookkit_test::append32(code,
+                         static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&original)));
+  code.insert(code.end(), {0x83, 0x3D});
+  hookkit_test::append32(code,
+                         static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&detour_go)));
+  code.insert(code.end(), {0x00, 0x74, 0xF7, 0xFF, 0xE2});
+  return code;
+}
+
+TEST(ParkedThread, ABlockWhoseAddressAThreadHoldsIsKeptThenFreed) {
+  Hookable routine(kRoutine);
+  CodePage detour_page;
+  void* detour = detour_page.put(0, register_holding_detour());
+  detour_entered = 0;
+  detour_go = 0;
+  ASSERT_EQ(hookkit_test::change_hook(Change::kAttach, slot_of(&original), detour,
+                                      hookkit_test::current_thread()),
+            NO_ERROR);
+  const hookkit::HookBlock* block = block_of(original);
+  std::atomic<int> result{0};
+  std::thread caller([&] { result.store(routine.routine(4)); });
+  while (detour_entered == 0) std::this_thread::yield();
+  ASSERT_EQ(hookkit_test::change_hook(Change::kDetach, slot_of(&original), detour,
+                                      hookkit_test::current_thread()),
+            NO_ERROR);
+  EXPECT_TRUE(routine.restored());
+  EXPECT_TRUE(is_allocated(block)) << "freed while a thread held its address";
+  detour_go = 1;
+  caller.join();
+  EXPECT_EQ(result.load(), 19);  // the old trampoline, then the routine's body
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+  EXPECT_FALSE(is_allocated(block)) << "kept after no thread used it";
 }
 
 #ifdef _WIN32
 
 TEST(Threads, NamedThreadKeepsRunningWhileHooksChange) {
-  CodePage page;
-  auto* target = page.put(0, kRoutine);
-  const auto routine = reinterpret_cast<Routine>(target);
-  original = routine;
-  Caller caller(routine);
+  Hookable routine(kRoutine);
+  Caller caller(routine.routine);
   HANDLE handle = OpenThread(THREAD_ALL_ACCESS, FALSE, caller.win32_id());
   ASSERT_NE(handle, nullptr);
-  // Every commit also holds the process's other threads: at least 1,000 cycles, then as many
-  // as fit in 30 s.
-  const long cycles = run_cycles(1000, 30.0, [&] {
-    if (change(handle, true) != NO_ERROR) return false;
-    caller.let_run();
-    return change(handle, false) == NO_ERROR;
-  });
+  const long done = attach_detach_cycles(cycles(300), {&caller}, handle);
   CloseHandle(handle);
-  std::printf("named thread: %ld cycles, %lld calls, %lld hooked\n", cycles, caller.calls(),
+  std::printf("named thread: %ld cycles, %lld calls, %lld hooked\n", done, caller.calls(),
               caller.hooked());
-  EXPECT_GE(cycles, 1000);
   EXPECT_EQ(caller.wrong(), 0);
   EXPECT_GT(caller.hooked(), 0);
-  EXPECT_EQ(hookkit_test::bytes_at(target, kRoutine.size()), kRoutine);
+  EXPECT_TRUE(routine.restored());
 }
 
 TEST(Threads, RealHandleOfTheCallingThreadIsTheCaller) {
-  CodePage page;
-  original = reinterpret_cast<Routine>(page.put(0, kRoutine));
+  Hookable routine(kRoutine);
   HANDLE self = OpenThread(THREAD_ALL_ACCESS, FALSE, GetCurrentThreadId());
   ASSERT_NE(self, nullptr);
-  EXPECT_EQ(change(self, true), NO_ERROR);  // suspending it would hang here
-  EXPECT_EQ(change(self, false), NO_ERROR);
+  EXPECT_EQ(change(Change::kAttach, self), NO_ERROR);  // suspending it would hang here
+  EXPECT_EQ(change(Change::kDetach, self), NO_ERROR);
   CloseHandle(self);
 }
 
@@ -288,8 +604,8 @@ std::vector<std::uintptr_t> RealTimeHandlers() {
 void ForeignHandler(int) {}
 
 // A commit with other threads in the process borrows a free real-time signal for holding
-// them and leaves every disposition as it found it, a handler someone else installed on the
-// highest one included.
+// them (its handler is in place while they are held) and leaves every disposition as it found
+// it, a handler someone else installed on the highest one included.
 TEST(Threads, HoldingLeavesEverySignalDispositionAsItWas) {
   struct sigaction foreign = {};
   foreign.sa_handler = &ForeignHandler;
@@ -298,70 +614,62 @@ TEST(Threads, HoldingLeavesEverySignalDispositionAsItWas) {
   ASSERT_EQ(sigaction(SIGRTMAX, &foreign, &before), 0);
   const std::vector<std::uintptr_t> handlers = RealTimeHandlers();
 
-  CodePage page;
-  auto* target = page.put(0, kRoutine);
-  original = reinterpret_cast<Routine>(target);
-  Caller caller(original);
-  change(hookkit_test::current_thread(), true);
+  Hookable routine(kRoutine);
+  Caller caller(routine.routine);
+  EXPECT_EQ(hookkit::os::hold_other_threads(nullptr, 0), 1u);
+  EXPECT_NE(RealTimeHandlers(), handlers) << "no signal borrowed for holding the caller";
+  EXPECT_EQ(RealTimeHandlers().back(), handlers.back()) << "the foreign handler was replaced";
+  hookkit::os::release_held_threads();
+  EXPECT_EQ(RealTimeHandlers(), handlers);
+
+  EXPECT_EQ(change(Change::kAttach), NO_ERROR);
   caller.let_run();
-  change(hookkit_test::current_thread(), false);
+  EXPECT_EQ(change(Change::kDetach), NO_ERROR);
   EXPECT_EQ(RealTimeHandlers(), handlers);
   EXPECT_EQ(caller.wrong(), 0);
   EXPECT_GT(caller.hooked(), 0);
   sigaction(SIGRTMAX, &before, nullptr);
 }
 
-// The threads of the process, from /proc/self/task.
-std::size_t TaskCount() {
-  std::size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
-
-// A thread that blocks every signal cannot be held; the commit does not wait for it and goes
-// on.
+// A thread that blocks every signal cannot be held: the commit gives up on it and goes on,
+// holding every other thread.
 TEST(Threads, AThreadBlockingSignalsDoesNotStopTheCommit) {
   std::atomic<bool> blocking{false};
   std::atomic<bool> done{false};
   std::thread blocker([&] {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    become_unheld();
     blocking.store(true);
     while (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
   while (!blocking.load()) std::this_thread::yield();
-  // Every other thread is held but the blocker, which is not waited for.
-  const std::size_t others = TaskCount() - 1;
-  EXPECT_EQ(hookkit::os::hold_other_threads(nullptr, 0), others - 1);
-  EXPECT_EQ(hookkit::os::held_thread_count(), others - 1);  // the blocker is not even signalled
+  Hookable routine(kRoutine);
+  Caller caller(routine.routine);
+  EXPECT_EQ(hookkit::os::hold_other_threads(nullptr, 0), 1u) << "the caller is held";
+  EXPECT_FALSE(hookkit::os::held_every_thread());
   hookkit::os::release_held_threads();
-  CodePage page;
-  auto* target = page.put(0, kRoutine);
-  original = reinterpret_cast<Routine>(target);
   for (int cycle = 0; cycle < 20; ++cycle) {
-    change(hookkit_test::current_thread(), true);
-    EXPECT_EQ(reinterpret_cast<Routine>(target)(1), 1010);
-    change(hookkit_test::current_thread(), false);
+    EXPECT_EQ(change(Change::kAttach), NO_ERROR);
+    EXPECT_EQ(routine.routine(1), 1010);
+    caller.let_run();
+    EXPECT_EQ(change(Change::kDetach), NO_ERROR);
   }
-  EXPECT_EQ(hookkit_test::bytes_at(target, kRoutine.size()), kRoutine);
+  EXPECT_EQ(caller.wrong(), 0);
+  EXPECT_TRUE(routine.restored());
   done.store(true);
   blocker.join();
 }
 
 TEST(Threads, AnotherThreadCannotBeNamedButTheTransactionGoesOn) {
-  CodePage page;
-  auto* target = page.put(0, kRoutine);
-  original = reinterpret_cast<Routine>(target);
+  Hookable routine(kRoutine);
   std::thread other([] {});
   const auto handle = reinterpret_cast<HANDLE>(other.native_handle());
-  EXPECT_EQ(change(handle, true), ERROR_INVALID_HANDLE);
-  EXPECT_EQ(reinterpret_cast<Routine>(target)(1), 1010);
-  EXPECT_EQ(change(handle, false), ERROR_INVALID_HANDLE);
-  EXPECT_EQ(hookkit_test::bytes_at(target, kRoutine.size()), kRoutine);
+  LONG named = NO_ERROR;
+  EXPECT_EQ(change(Change::kAttach, handle, &named), NO_ERROR);
+  EXPECT_EQ(named, ERROR_INVALID_HANDLE);
+  EXPECT_EQ(routine.routine(1), 1010);
+  EXPECT_EQ(change(Change::kDetach, handle, &named), NO_ERROR);
+  EXPECT_EQ(named, ERROR_INVALID_HANDLE);
+  EXPECT_TRUE(routine.restored());
   other.join();
 }
 

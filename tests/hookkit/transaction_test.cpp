@@ -2,11 +2,21 @@
 // error sticks, commit names the failed slot, and a later good transaction still works.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "code_page.h"
 #include "detours.h"
 #include "transaction.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -202,6 +212,99 @@ TEST(Transaction, DetachOfAnUnhookedSlotFails) {
   EXPECT_EQ(DetourDetach(as_slot(&first_slot), as_detour(&FirstDetour)), ERROR_INVALID_BLOCK);
   EXPECT_EQ(DetourTransactionCommit(), ERROR_INVALID_BLOCK);
   EXPECT_EQ(hookkit_test::bytes_at(routine, kGoodRoutine.size()), kGoodRoutine);
+}
+
+}  // namespace
+
+namespace {
+
+// Code in a read-only shared mapping of a file: it runs, but its pages can never be made
+// writable (the file was opened for reading only).
+class ReadOnlyCode {
+ public:
+  explicit ReadOnlyCode(const std::vector<std::uint8_t>& code) {
+    std::vector<std::uint8_t> page(4096, 0xCC);
+    std::copy(code.begin(), code.end(), page.begin());
+    path_ = ::testing::TempDir() + "hookkit_read_only_code.bin";
+    std::FILE* file = std::fopen(path_.c_str(), "wb");
+    if (file == nullptr) return;
+    std::fwrite(page.data(), 1, page.size(), file);
+    std::fclose(file);
+#ifdef _WIN32
+    file_ = CreateFileA(path_.c_str(), GENERIC_READ | GENERIC_EXECUTE, FILE_SHARE_READ, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    mapping_ = CreateFileMappingA(file_, nullptr, PAGE_EXECUTE_READ, 0, 0, nullptr);
+    if (mapping_ == nullptr) return;
+    code_ = static_cast<std::uint8_t*>(
+        MapViewOfFile(mapping_, FILE_MAP_READ | FILE_MAP_EXECUTE, 0, 0, page.size()));
+#else
+    fd_ = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    void* at = mmap(nullptr, page.size(), PROT_READ | PROT_EXEC, MAP_SHARED, fd_, 0);
+    code_ = at == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(at);
+#endif
+  }
+  ~ReadOnlyCode() {
+#ifdef _WIN32
+    if (code_ != nullptr) UnmapViewOfFile(code_);
+    if (mapping_ != nullptr) CloseHandle(mapping_);
+    if (file_ != INVALID_HANDLE_VALUE) CloseHandle(file_);
+#else
+    if (code_ != nullptr) munmap(code_, 4096);
+    if (fd_ >= 0) close(fd_);
+#endif
+    std::remove(path_.c_str());
+  }
+  std::uint8_t* code() const {
+    return code_;
+  }
+
+ private:
+  std::string path_;
+  std::uint8_t* code_ = nullptr;
+#ifdef _WIN32
+  HANDLE file_ = INVALID_HANDLE_VALUE;
+  HANDLE mapping_ = nullptr;
+#else
+  int fd_ = -1;
+#endif
+};
+
+Routine writable_original = nullptr;
+Routine read_only_original = nullptr;
+int __attribute__((fastcall)) WritableDetour(int x) {
+  return writable_original(x) + 1000;
+}
+int __attribute__((fastcall)) ReadOnlyDetour(int x) {
+  return read_only_original(x) + 2000;
+}
+
+// The second routine of a transaction cannot be made writable after the first one was
+// written: the commit puts the first routine's bytes and slot back and returns the error.
+TEST(Transaction, AFailureHalfwayThroughTheWritesIsUndone) {
+  CodePage page;
+  auto* first = page.put(0, kGoodRoutine);
+  ReadOnlyCode second(kGoodRoutine);
+  ASSERT_NE(second.code(), nullptr);
+  writable_original = reinterpret_cast<Routine>(first);
+  read_only_original = reinterpret_cast<Routine>(second.code());
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+  ASSERT_EQ(DetourAttach(reinterpret_cast<void**>(&writable_original),
+                         reinterpret_cast<void*>(&WritableDetour)),
+            NO_ERROR);
+  ASSERT_EQ(DetourAttach(reinterpret_cast<void**>(&read_only_original),
+                         reinterpret_cast<void*>(&ReadOnlyDetour)),
+            NO_ERROR);
+  void** failed = nullptr;
+  EXPECT_EQ(DetourTransactionCommitEx(&failed), ERROR_INVALID_PARAMETER);
+  EXPECT_EQ(failed, reinterpret_cast<void**>(&read_only_original));
+  EXPECT_EQ(hookkit_test::bytes_at(first, kGoodRoutine.size()), kGoodRoutine);
+  EXPECT_EQ(writable_original, reinterpret_cast<Routine>(first));
+  EXPECT_EQ(read_only_original, reinterpret_cast<Routine>(second.code()));
+  EXPECT_TRUE(hookkit_test::is_read_execute(first));
+  EXPECT_EQ(reinterpret_cast<Routine>(first)(1), 10);
+  EXPECT_EQ(hookkit_test::bytes_at(second.code(), kGoodRoutine.size()), kGoodRoutine);
 }
 
 }  // namespace

@@ -67,9 +67,11 @@ void HostLoop::Calibrate(int rounds) {
 }
 
 void HostLoop::Start() {
+  // Calibration has counted calls already: the loop runs once the count moves on from here.
+  // Until then the thread may still be starting, with every signal blocked.
+  const long before = calls_.load();
   thread_ = std::thread([this] { Run(); });
-  // The loop is running once its first call is made.
-  while (calls_.load() == 0 && !failed_.load()) std::this_thread::yield();
+  while (calls_.load() == before && !failed_.load()) std::this_thread::yield();
 }
 
 void HostLoop::Finish() {

@@ -1,8 +1,8 @@
 // Mods started and stopped on the main thread while a second thread, the host's own, calls
 // every hooked host routine through its fixed address in a tight loop: no crash, no
 // replacement entered twice in one call, and every call shows either the hooked or the bare
-// host's behaviour. Each case runs a number of cycles, then goes on until its time is up
-// (HOOK_LIVE_SECONDS sets that time, for longer runs), and prints what it did.
+// host's behaviour. Each case runs a fixed number of cycles (HOOK_LIVE_CYCLES multiplies it,
+// for longer runs: scripts/soak-live) and prints what it did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,10 +50,11 @@ const std::vector<ModCase>& AllMods() {
 
 constexpr int kCalibrationRounds = 20;
 
-// How long a case goes on once it has made its least number of cycles.
-double SecondsFor(double default_seconds) {
-  const char* set = std::getenv("HOOK_LIVE_SECONDS");
-  return set != nullptr ? std::atof(set) : default_seconds;
+// The cycles a case runs: its own number, times HOOK_LIVE_CYCLES when that is set.
+long CyclesFor(long base) {
+  const char* set = std::getenv("HOOK_LIVE_CYCLES");
+  const double times = set != nullptr ? std::atof(set) : 1.0;
+  return times > 0 ? static_cast<long>(base * times + 0.5) : base;
 }
 
 class LiveThreadsTest : public modtest::HostTest {
@@ -86,8 +87,7 @@ class LiveThreadsTest : public modtest::HostTest {
 class OneModLive : public LiveThreadsTest, public ::testing::WithParamInterface<ModCase> {};
 
 TEST_P(OneModLive, StartsAndStopsWhileTheHostCallsItsRoutines) {
-  constexpr long kLeastCycles = 1000;
-  const double seconds = SecondsFor(30.0);
+  const long kCycles = CyclesFor(1000);
   const ModCase& wanted = GetParam();
   reliability::World world;
   loader::Mod& mod = LoadMod(wanted.name);
@@ -100,8 +100,7 @@ TEST_P(OneModLive, StartsAndStopsWhileTheHostCallsItsRoutines) {
   loop.Start();
   const Clock::time_point begin = Clock::now();
   long cycles = 0;
-  while (!loop.failed() &&
-         (cycles < kLeastCycles || Clock::now() - begin < std::chrono::duration<double>(seconds))) {
+  while (!loop.failed() && cycles < kCycles) {
     mod.Start(world.settings.dir());
     LetTheHostRun(loop);
     mod.Stop();
@@ -123,8 +122,7 @@ INSTANTIATE_TEST_SUITE_P(EachMod, OneModLive, ::testing::ValuesIn(AllMods()),
 // added on top of each other and taken out of the middle of their chain as often as from its
 // top.
 TEST_F(LiveThreadsTest, AllSevenStartAndStopInVaryingOrders) {
-  constexpr long kLeastCycles = 100;
-  const double seconds = SecondsFor(30.0);
+  const long kCycles = CyclesFor(100);
   reliability::World world;
   std::vector<loader::Mod*> mods;
   for (const ModCase& wanted : AllMods()) mods.push_back(&LoadMod(wanted.name));
@@ -150,8 +148,7 @@ TEST_F(LiveThreadsTest, AllSevenStartAndStopInVaryingOrders) {
   loop.Start();
   const Clock::time_point begin = Clock::now();
   long cycles = 0;
-  while (!loop.failed() &&
-         (cycles < kLeastCycles || Clock::now() - begin < std::chrono::duration<double>(seconds))) {
+  while (!loop.failed() && cycles < kCycles) {
     std::shuffle(start_order.begin(), start_order.end(), random);
     std::shuffle(stop_order.begin(), stop_order.end(), random);
     for (std::size_t i : start_order) mods[i]->Start(world.settings.dir());
