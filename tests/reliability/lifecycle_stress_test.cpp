@@ -20,6 +20,7 @@
 #include <modtest/modtest.h>
 
 #include "heap_usage.h"
+#include "reliability_support.h"
 #include "scenario.h"
 
 namespace {
@@ -30,11 +31,19 @@ using reliability::ModId;
 
 enum class Phase { kUnloaded, kLoaded, kStarted, kStopped };
 
-constexpr int kStepsPerRun = 3000;
+// Steps of one seeded run. Measured over seeds 1-100 with faults put in on purpose (a Stop that
+// leaves its first or its last hook, a Start that installs its hooks twice, for each mod; a
+// chain hook removed from the middle as if it were the top one; a removal that leaves the jump
+// in place): each was caught within 250 steps, half of them within 43; leaks in Start or Stop
+// within 30 (see SeededRandomOrderOfAllSevenMods). Twice the worst, and many times that with
+// MODS_LONG=1.
+constexpr int kStepsPerRun = 500;
+constexpr int kLongStepsPerRun = 20000;
 constexpr int kUnloadCycles = 50;
 // Cycles before the heap is counted. The dynamic loader makes allocations of its own that stay
-// for the process's life during the first loads of a module (glibc: up to about the seventh);
-// after these the count must not move. A process that has run other cases first is warm already.
+// for the process's life during the first loads of a module (glibc: up to about the seventh;
+// with fewer than 8 cycles of each mod first, runs of a few dozen steps differed by a few
+// hundred bytes without any leak); after these the count must not move.
 constexpr int kWarmUpCycles = 10;
 
 class LifecycleStressTest : public modtest::HostTest {
@@ -99,6 +108,18 @@ class LifecycleStressTest : public modtest::HostTest {
     return "";
   }
 
+  // Each mod loaded, started, stopped and unloaded `cycles` times.
+  void CycleEachMod(int cycles) {
+    for (ModId id : kAllMods) {
+      for (int i = 0; i < cycles; ++i) {
+        Load(id);
+        Start(id);
+        Stop(id);
+        Unload(id);
+      }
+    }
+  }
+
   void UnloadAll() {
     for (ModId id : kAllMods) Unload(id);
   }
@@ -123,11 +144,11 @@ class LifecycleStressTest : public modtest::HostTest {
     return reliability::HeapBytesInUse();
   }
 
-  // Thousands of random steps from a fresh scenario, a frame checked after each; then every
-  // mod unloaded and every host routine as laid out.
+  // Random steps from a fresh scenario, a frame checked after each; then every mod unloaded
+  // and every host routine as laid out.
   void RunSequence(unsigned seed) {
     scenario_ = std::make_unique<reliability::Scenario>();
-    constexpr int kSteps = kStepsPerRun;
+    const int kSteps = reliability::LongRun() ? kLongStepsPerRun : kStepsPerRun;
     std::mt19937 random(seed);
     std::vector<std::string> recent;
     for (int step = 0; step < kSteps; ++step) {
@@ -155,21 +176,29 @@ class LifecycleStressTest : public modtest::HostTest {
 };
 
 TEST_F(LifecycleStressTest, SeededRandomOrderOfAllSevenMods) {
-  // The same sequence twice. What the process keeps once for objects it has loaded (the
-  // dynamic loader's and the C runtime's bookkeeping, e.g. the exit-handler list, which grows
-  // with how loads and unloads interleave) is all there after the first run; whatever a load,
-  // start, stop or unload leaks would be there twice.
-  RunSequence(20261222);
+  constexpr unsigned kSeed = 20261222;
+  if (!reliability::HeapUsageSurvivesUnloading()) {
+    RunSequence(kSeed);
+    return;
+  }
+  // Where the heap count survives unloading, the same sequence twice. What the process keeps
+  // once for objects it has loaded (the dynamic loader's and the C runtime's bookkeeping, e.g.
+  // the exit-handler list, which grows with how loads and unloads interleave) is all there
+  // after the warm-up and the first run; whatever a load, start, stop or unload leaks would be
+  // there twice.
+  scenario_ = std::make_unique<reliability::Scenario>();
+  CycleEachMod(kWarmUpCycles);
+  ResetHost();
+  RunSequence(kSeed);
   if (HasFatalFailure()) return;
   const std::size_t after_first = ResetHost();
-  RunSequence(20261222);
+  RunSequence(kSeed);
   if (HasFatalFailure()) return;
   const std::size_t after_second = ResetHost();
-  if (!reliability::HeapUsageSurvivesUnloading()) return;
   if (after_second == after_first) return;
   // Rarely (seen once in many runs, under load) the second run still adds a little of that
   // bookkeeping (1,088 bytes). A leak would grow again with a third run; bookkeeping does not.
-  RunSequence(20261222);
+  RunSequence(kSeed);
   if (HasFatalFailure()) return;
   const std::size_t after_third = ResetHost();
   EXPECT_EQ(after_third, after_second)

@@ -40,6 +40,11 @@ char Separator() {
   return static_cast<char>(fs::path::preferred_separator);
 }
 
+bool LongRun() {
+  const char* value = std::getenv("MODS_LONG");
+  return value != nullptr && std::string(value) == "1";
+}
+
 std::string ClockCaption() {
   void* label = hostsim::NewElement("labClock", hostsim::NewForm("frmMinimap"));
   EXPECT_EQ(game::LabelLookup(), 1);

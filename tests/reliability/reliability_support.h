@@ -17,6 +17,10 @@ void RemoveFileAt(const std::string& path);
 std::string TemporaryFolder();
 char Separator();
 
+// True when the environment variable MODS_LONG is 1 (`scripts/test --long`): the long cases
+// then run many times their usual count.
+bool LongRun();
+
 // What a started mod shows. Each builds the host records it needs and calls the hooked host
 // routines through their addresses.
 //
