@@ -21,9 +21,6 @@
 
 namespace {
 
-namespace game = hostsim::game;
-using hostsim::Routine;
-
 using namespace std::string_literals;
 
 constexpr std::size_t k16MiB = 16u << 20;
