@@ -1,7 +1,9 @@
-// The laid-out host: a stub at every routine address the client build has, each with a
-// known prologue form and a jump out of the range into the simulator; code read-execute, data
-// writable; cells and globals holding what the mods read.
+// The laid-out host: a stub at every routine address the client build has, each a prologue
+// that a hook must move and that keeps the calling convention, then a jump out of the range
+// into the simulator; code read-execute, data writable; cells and globals holding what the
+// mods read.
 #include <hostsim/hostsim.h>
+#include <hostsim/probe.h>
 #include <modtest/modtest.h>
 
 #include <cstring>
@@ -11,9 +13,13 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <sys/mman.h>
+
 #include <fstream>
 #include <sstream>
 #endif
+
+#include "decoder.h"
 
 namespace {
 
@@ -54,60 +60,198 @@ const std::map<std::uintptr_t, Routine> kClientRoutines = {
     {0x4A1DC0, Routine::kGetTitleText},
 };
 
-// The prologue forms and their bytes (a 0 in a call's rel32 is filled in per stub).
-const std::map<std::string, Bytes> kPrologues = {
-    {"mov edi,edi; push ebp; mov ebp,esp", {0x8B, 0xFF, 0x55, 0x8B, 0xEC, 0x5D}},
-    {"push ebp; mov ebp,esp; sub esp,imm8", {0x55, 0x8B, 0xEC, 0x83, 0xEC, 0x18, 0x8B, 0xE5, 0x5D}},
-    {"sub esp,imm32", {0x81, 0xEC, 0x0C, 0x01, 0x00, 0x00, 0x81, 0xC4, 0x0C, 0x01, 0x00, 0x00}},
-    {"push imm8", {0x6A, 0xFF, 0x8D, 0x64, 0x24, 0x04}},
-    {"push imm32", {0x68, 0x80, 0x1A, 0x5E, 0x00, 0x8D, 0x64, 0x24, 0x04}},
-    {"jmp rel8 over padding", {0xEB, 0x04, 0xCC, 0xCC, 0xCC, 0xCC, 0x55, 0x8B, 0xEC, 0x5D}},
-    {"test ecx,ecx; jz rel8", {0x85, 0xC9, 0x74, 0x02, 0x90, 0x90, 0x55, 0x8B, 0xEC, 0x5D}},
-    {"call rel32 helper", {0xE8, 0, 0, 0, 0, 0x55, 0x8B, 0xEC, 0x5D}},
-    {"push ebx; push esi; push edi", {0x53, 0x56, 0x57, 0x5F, 0x5E, 0x5B}},
-};
-
-std::uint32_t Rel32Target(std::uintptr_t at, const Bytes& bytes, std::size_t opcode) {
-  std::int32_t rel;
-  std::memcpy(&rel, bytes.data() + opcode + 1, 4);
-  return static_cast<std::uint32_t>(at + opcode + 5 + rel);
+bool InRange(std::uintptr_t address) {
+  return address >= hostsim::kRangeBegin && address < hostsim::kRangeEnd;
 }
 
-bool InRange(std::uint32_t address) {
-  return address >= hostsim::kRangeBegin && address < hostsim::kRangeEnd;
+// A stub taken apart into instructions by hookkit's length decoder (which is checked against
+// objdump on its own): where each starts, and what it is.
+struct Decoded {
+  std::size_t offset;
+  hookkit::Instruction instruction;
+  std::uintptr_t branch_target;  // relative branches only
+};
+
+std::vector<Decoded> Decode(const hostsim::StubInfo& stub) {
+  std::vector<Decoded> decoded;
+  std::vector<std::uint8_t> padded = stub.bytes;  // the decoder may look up to 15 bytes ahead
+  padded.resize(stub.bytes.size() + hookkit::kMaxInstructionLength, 0xCC);
+  std::size_t offset = 0;
+  while (offset < stub.bytes.size()) {
+    const hookkit::Instruction instruction = hookkit::decode(padded.data() + offset);
+    if (!instruction.known()) break;
+    const std::uintptr_t end = stub.address + offset + instruction.length;
+    decoded.push_back(
+        {offset, instruction, instruction.is_branch() ? end + instruction.displacement : 0});
+    offset += instruction.length;
+  }
+  return decoded;
+}
+
+// The bytes a hook's 5-byte jump overwrites, rounded up to whole instructions: what the hook
+// engine must move into a trampoline.
+std::size_t BytesAHookMoves(const std::vector<Decoded>& decoded) {
+  for (const Decoded& d : decoded) {
+    if (d.offset >= 5) return d.offset;
+  }
+  return decoded.empty() ? 0 : decoded.back().offset + decoded.back().instruction.length;
 }
 
 class LayoutTest : public modtest::HostTest {};
 
-TEST_F(LayoutTest, EveryClientRoutineHasAStubWithAKnownPrologueThatLeavesTheRange) {
+TEST_F(LayoutTest, EveryClientRoutineHasAStubAtItsAddress) {
   std::map<std::uintptr_t, Routine> laid;
-  std::set<std::string> forms_used;
-  for (const hostsim::StubInfo& stub : hostsim::Stubs()) {
-    laid[stub.address] = stub.routine;
-    SCOPED_TRACE(hostsim::RoutineName(stub.routine));
-    ASSERT_EQ(hostsim::CurrentBytes(stub.address, stub.bytes.size()), stub.bytes);
-    const auto form = kPrologues.find(stub.prologue);
-    ASSERT_NE(form, kPrologues.end()) << stub.prologue;
-    forms_used.insert(stub.prologue);
-    const Bytes& prologue = form->second;
-    ASSERT_EQ(stub.bytes.size(), prologue.size() + 5);
-    Bytes head(stub.bytes.begin(), stub.bytes.begin() + prologue.size());
-    if (prologue[0] == 0xE8) {
-      // The helper call lands on a `ret` inside the code part.
-      const std::uint32_t helper = Rel32Target(stub.address, stub.bytes, 0);
-      EXPECT_TRUE(InRange(helper));
-      EXPECT_EQ(*reinterpret_cast<const std::uint8_t*>(helper), 0xC3);
-      std::fill(head.begin() + 1, head.begin() + 5, 0);
-    }
-    EXPECT_EQ(head, prologue);
-    EXPECT_EQ(stub.bytes[prologue.size()], 0xE9);
-    EXPECT_FALSE(InRange(Rel32Target(stub.address, stub.bytes, prologue.size())));
-  }
+  for (const hostsim::StubInfo& stub : hostsim::Stubs()) laid[stub.address] = stub.routine;
   for (const auto& [address, routine] : kClientRoutines) {
     ASSERT_EQ(laid.count(address), 1u) << std::hex << address;
     EXPECT_EQ(laid[address], routine) << std::hex << address;
   }
-  EXPECT_EQ(forms_used.size(), kPrologues.size()) << "every prologue form is in use";
+}
+
+// Every stub is whole instructions that end in one `jmp rel32` out of the host range into the
+// simulator, a different place for every routine. Before it, nothing leaves the stub: a short
+// jump or branch lands on an instruction of the same stub, a call lands on a `ret` in the code
+// part. And the jump is not in the first five bytes: a hook there must move real instructions.
+TEST_F(LayoutTest, EveryStubIsAPrologueAHookMustMoveThenAJumpToItsImplementation) {
+  std::set<std::uintptr_t> implementations;
+  for (const hostsim::StubInfo& stub : hostsim::Stubs()) {
+    SCOPED_TRACE(hostsim::RoutineName(stub.routine));
+    ASSERT_EQ(hostsim::CurrentBytes(stub.address, stub.bytes.size()), stub.bytes);
+    const std::vector<Decoded> decoded = Decode(stub);
+    ASSERT_FALSE(decoded.empty());
+    const Decoded& last = decoded.back();
+    ASSERT_EQ(last.offset + last.instruction.length, stub.bytes.size()) << "whole instructions";
+    ASSERT_EQ(last.instruction.flow, hookkit::Flow::kJmpRel32);
+    EXPECT_FALSE(InRange(last.branch_target));
+    EXPECT_TRUE(implementations.insert(last.branch_target).second) << "shared implementation";
+    EXPECT_GE(last.offset, 5u) << "a bare jump: a hook would move nothing but it";
+
+    std::set<std::uintptr_t> starts;
+    for (const Decoded& d : decoded) starts.insert(stub.address + d.offset);
+    for (std::size_t i = 0; i + 1 < decoded.size(); ++i) {
+      const Decoded& d = decoded[i];
+      SCOPED_TRACE("instruction at +" + std::to_string(d.offset));
+      switch (d.instruction.flow) {
+        case hookkit::Flow::kPlain:
+          break;
+        case hookkit::Flow::kJmpRel8:
+        case hookkit::Flow::kJccRel8:
+          EXPECT_GT(d.branch_target, stub.address + d.offset) << "forward";
+          EXPECT_EQ(starts.count(d.branch_target), 1u) << "onto an instruction of the stub";
+          break;
+        case hookkit::Flow::kCallRel32:
+          ASSERT_TRUE(d.branch_target >= hostsim::kRangeBegin &&
+                      d.branch_target < hostsim::kCodeEnd);
+          EXPECT_EQ(*reinterpret_cast<const std::uint8_t*>(d.branch_target), 0xC3);
+          break;
+        default:
+          ADD_FAILURE() << "leaves the stub before its jump (flow "
+                        << static_cast<int>(d.instruction.flow) << ")";
+      }
+    }
+  }
+}
+
+// Code that can be written and run, for a stub's prologue on its own.
+class ScratchCode {
+ public:
+  ScratchCode() {
+#ifdef _WIN32
+    page_ = static_cast<std::uint8_t*>(
+        VirtualAlloc(nullptr, kSize, MEM_COMMIT | MEM_RESERVE, PAGE_EXECUTE_READWRITE));
+#else
+    void* page = mmap(nullptr, kSize, PROT_READ | PROT_WRITE | PROT_EXEC,
+                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    page_ = page == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(page);
+#endif
+  }
+  ~ScratchCode() {
+#ifdef _WIN32
+    if (page_ != nullptr) VirtualFree(page_, 0, MEM_RELEASE);
+#else
+    if (page_ != nullptr) munmap(page_, kSize);
+#endif
+  }
+  ScratchCode(const ScratchCode&) = delete;
+  ScratchCode& operator=(const ScratchCode&) = delete;
+
+  std::uint8_t* data() {
+    return page_;
+  }
+  static constexpr std::size_t kSize = 4096;
+
+ private:
+  std::uint8_t* page_ = nullptr;
+};
+
+// Each stub's prologue, run alone, gives back the stack it took and leaves EBX, ESI, EDI and
+// EBP as they were, whichever way its branch goes: the implementation behind it then sees the
+// caller's arguments and return address, as it will behind a hook's trampoline. The copy
+// notes ESP on entry and where the final jump stood, and returns with the entry ESP, so that
+// a prologue that takes or gives back stack is reported rather than returning astray.
+TEST_F(LayoutTest, EveryPrologueRunAloneKeepsTheCallingConvention) {
+  ScratchCode scratch;
+  ASSERT_NE(scratch.data(), nullptr);
+  static std::uint32_t esp_at_entry;
+  static std::uint32_t esp_at_jump;
+  // `mov [cell],esp` (opcode 0x89) or `mov esp,[cell]` (0x8B): six bytes.
+  const auto esp_and_cell = [](std::uint8_t* at, std::uint8_t opcode, const std::uint32_t* cell) {
+    const auto address = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(cell));
+    at[0] = opcode;
+    at[1] = 0x25;  // ESP, [disp32]
+    std::memcpy(at + 2, &address, 4);
+  };
+  for (const hostsim::StubInfo& stub : hostsim::Stubs()) {
+    SCOPED_TRACE(hostsim::RoutineName(stub.routine));
+    const std::vector<Decoded> decoded = Decode(stub);
+    ASSERT_FALSE(decoded.empty());
+    const std::size_t prologue = decoded.back().offset;
+    constexpr std::size_t kEntry = 6;
+    std::uint8_t* code = scratch.data();
+    esp_and_cell(code, 0x89, &esp_at_entry);
+    std::memcpy(code + kEntry, stub.bytes.data(), prologue);
+    std::uint8_t* tail = code + kEntry + prologue;
+    esp_and_cell(tail, 0x89, &esp_at_jump);
+    esp_and_cell(tail + 6, 0x8B, &esp_at_entry);
+    tail[12] = 0xC3;  // ret
+    const auto run_at = reinterpret_cast<std::uintptr_t>(code + kEntry);
+    for (const Decoded& d : decoded) {
+      if (d.instruction.flow != hookkit::Flow::kCallRel32) continue;
+      const std::uintptr_t end = run_at + d.offset + d.instruction.length;
+      const auto rel = static_cast<std::int32_t>(d.branch_target - end);
+      std::memcpy(code + kEntry + d.offset + d.instruction.length - 4, &rel, 4);
+    }
+    const unsigned failures_before = hostsim::ProbeFailureCount();
+    for (std::uint32_t ecx : {0u, 1u}) {  // `test ecx,ecx; jz` both ways
+      SCOPED_TRACE("ECX " + std::to_string(ecx));
+      hostsim::ProbeCall(reinterpret_cast<std::uintptr_t>(code), hostsim::Convention::kCdecl, ecx,
+                         {0x11111111, 0x22222222});
+      EXPECT_EQ(static_cast<std::int32_t>(esp_at_jump - esp_at_entry), 0) << "ESP moved by";
+    }
+    EXPECT_EQ(hostsim::ProbeFailureCount(), failures_before);
+  }
+}
+
+// The stubs carry the shapes a hook engine must handle where it steals bytes: a short jump, a
+// short conditional branch and a call (each relocated differently), plain instructions, and
+// prologues whose instructions end at the fifth byte and ones that run past it.
+TEST_F(LayoutTest, StubsVaryInWhatAHookMustMove) {
+  std::set<hookkit::Flow> flows_moved;
+  std::set<std::size_t> lengths_moved;
+  for (const hostsim::StubInfo& stub : hostsim::Stubs()) {
+    const std::vector<Decoded> decoded = Decode(stub);
+    const std::size_t moved = BytesAHookMoves(decoded);
+    lengths_moved.insert(moved);
+    for (const Decoded& d : decoded) {
+      if (d.offset < moved) flows_moved.insert(d.instruction.flow);
+    }
+  }
+  for (hookkit::Flow flow : {hookkit::Flow::kPlain, hookkit::Flow::kJmpRel8,
+                             hookkit::Flow::kJccRel8, hookkit::Flow::kCallRel32}) {
+    EXPECT_EQ(flows_moved.count(flow), 1u) << "flow " << static_cast<int>(flow);
+  }
+  EXPECT_EQ(lengths_moved.count(5), 1u);
+  EXPECT_GT(*lengths_moved.rbegin(), 5u);
 }
 
 TEST_F(LayoutTest, CellsAndGlobalsHoldWhatTheModsRead) {

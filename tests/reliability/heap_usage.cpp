@@ -26,6 +26,9 @@ std::size_t HeapLeftByOneUnload() {
   // few static objects with a destructor that a mod has.
   return 128;
 }
+std::size_t HeapLeftByUnloadsSpread() {
+  return 520;
+}
 
 #elif defined(_WIN32)
 
@@ -37,6 +40,9 @@ bool HeapUsageSurvivesUnloading() {
 }
 std::size_t HeapLeftByOneUnload() {
   return 512;  // winpthreads' thread record; the C++ runtime's emergency pool (~19 KiB) is not
+}
+std::size_t HeapLeftByUnloadsSpread() {
+  return 0;
 }
 std::size_t HeapBytesInUse() {
   std::size_t used = 0;
@@ -57,6 +63,9 @@ bool HeapUsageSurvivesUnloading() {
   return true;
 }
 std::size_t HeapLeftByOneUnload() {
+  return 0;
+}
+std::size_t HeapLeftByUnloadsSpread() {
   return 0;
 }
 std::size_t HeapBytesInUse() {

@@ -24,4 +24,10 @@ bool HeapUsageSurvivesUnloading();
 // is false, for those reasons (0 elsewhere).
 std::size_t HeapLeftByOneUnload();
 
+// Where HeapUsageSurvivesUnloading is false: how far apart two runs of as many loads and unloads
+// may end, started at different points of the process's life. 0 on win32 (every load of a mod
+// leaves the same); under AddressSanitizer one block of its exit-handler entries (520 bytes
+// for 32 entries), which is taken at points that depend on everything loaded before.
+std::size_t HeapLeftByUnloadsSpread();
+
 }  // namespace reliability

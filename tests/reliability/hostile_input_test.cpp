@@ -21,9 +21,6 @@
 
 namespace {
 
-namespace game = hostsim::game;
-using hostsim::Routine;
-
 using namespace std::string_literals;
 
 constexpr std::size_t k16MiB = 16u << 20;
@@ -74,76 +71,43 @@ class HostileSettingsTest : public modtest::HostTest {
     if (!folder_made_.empty()) std::filesystem::remove_all(folder_made_);
   }
 
-  // The clock label's text at the first refresh after capturing 14:05:33 on 23 February.
+  // What each mod shows once started on `content` (see reliability_support.h).
   std::string ClockCaption(const Content& content) {
     Place("vornik.mod.clock", content);
     StartMod("clock", folder_.dir());
-    void* label = hostsim::NewElement("labClock", hostsim::NewForm("frmMinimap"));
-    EXPECT_EQ(game::LabelLookup(), 1);
-    hostsim::SetPendingServerTimeText("[02-23 14:05:33:0]");
-    game::ServerTimeUpdate(0);
-    game::ClockUpdate(5000);
-    return hostsim::ElementCaption(label);
+    return reliability::ClockCaption();
   }
-
-  // The power label drawn over a player whose power is 1234.
   std::string PowerLabel(const Content& content) {
     Place("vornik.mod.power", content);
     StartMod("power", folder_.dir());
-    game::ServerMessageHandler(hostsim::NewServerMessage({}, {77, 1234, 0xFF00FF00}));
-    hostsim::CharacterSpec wanted;
-    wanted.id = 77;
-    game::DrawNameplate(hostsim::NewNameplate(hostsim::NewCharacter(wanted)), 1.0f, 2.0f, 3.0f);
-    const auto texts = hostsim::EventsOf(Routine::kWriteText);
-    return texts.empty() ? "(no label)" : texts.back().text;
+    return reliability::PowerLabel();
   }
-
-  // The colour an enemy's name is drawn in on the map "arena" (the host's own is white).
   std::uint32_t EnemyNameColour(const Content& content) {
     Place("vornik.mod.enemy", content);
     StartMod("enemy", folder_.dir());
-    hostsim::CharacterSpec player;
-    player.id = 1;
-    hostsim::SetPlayerCharacter(hostsim::NewCharacter(player));
-    hostsim::CharacterSpec enemy;
-    enemy.id = 2;
-    game::EnterMap(hostsim::NewMapInfo("arena"));
-    game::DrawNameplate(hostsim::NewNameplate(hostsim::NewCharacter(enemy), 0xFFFFFFFF), 0, 0, 0);
-    return hostsim::EventsOf(Routine::kDrawNameplate).back().read.at(0);
+    return reliability::EnemyNameColour();
   }
-
-  // What the shell is asked to open when the control "btnA" is clicked ("(host)": the host's
-  // own click handler ran instead).
   std::string SocialLink(const Content& content) {
     Place("vornik.mod.social", content);
     StartMod("social", folder_.dir());
-    game::HandleControlClick(hostsim::NewElement("btnA"));
-    if (hostsim::ShellOpens().empty()) {
-      return hostsim::CountOf(Routine::kHandleControlClick) == 1 ? "(host)" : "(nothing)";
-    }
-    return hostsim::ShellOpens().back().file;
+    return reliability::SocialLink();
   }
 
   modtest::SettingsFolder folder_;
   std::string folder_made_;
 };
 
-std::string DefaultClockText() {
-  // 14:05:34: the capture plus the one second the clock shows ahead.
-  std::time_t now = std::time(nullptr);
-  char year[8];
-  std::strftime(year, sizeof year, "%y", std::localtime(&now));
-  return "14:05:34 23.02."s + year;
-}
+using reliability::DefaultClockText;
 
-struct ClockCase {
+// A settings file and the text the mod then shows.
+struct TextCase {
   const char* name;
   Content content;
   std::string expected;
 };
 
 TEST_F(HostileSettingsTest, ClockFormatLine) {
-  const std::vector<ClockCase> cases = {
+  const std::vector<TextCase> cases = {
       {"NUL ends the format", {"%H\0:%M\n"s}, "14"},
       {"byte-order mark is text", {kBom + "%H:%M\n"}, kBom + "14:05"},
       {"CRLF ends the line", {"%H:%M\r\n%S\r\n"s}, "14:05"},
@@ -154,7 +118,7 @@ TEST_F(HostileSettingsTest, ClockFormatLine) {
       {"empty file", {""s}, ""},
       {"folder in place of the file keeps the default", Folder(), DefaultClockText()},
   };
-  for (const ClockCase& c : cases) {
+  for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ClockCaption(c.content), c.expected);
     TearDown();
@@ -180,14 +144,8 @@ TEST_F(HostileSettingsTest, ClockSurvivesRandomBytes) {
   }
 }
 
-struct PowerCase {
-  const char* name;
-  Content content;
-  std::string expected;
-};
-
 TEST_F(HostileSettingsTest, PowerLabelLine) {
-  const std::vector<PowerCase> cases = {
+  const std::vector<TextCase> cases = {
       {"NUL ends the label", {"P\0{:power:}\n"s}, "P"},
       {"byte-order mark is text", {kBom + "{:power:}\n"}, kBom + "1234"},
       {"CRLF ends the line", {"<{:power:}>\r\nnext\r\n"s}, "<1234>"},
@@ -198,7 +156,7 @@ TEST_F(HostileSettingsTest, PowerLabelLine) {
        "1234" + std::string(27, 'x')},
       {"folder in place of the file keeps the bare number", Folder(), "1234"},
   };
-  for (const PowerCase& c : cases) {
+  for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(PowerLabel(c.content), c.expected);
     TearDown();
@@ -257,14 +215,8 @@ TEST_F(HostileSettingsTest, EnemySurvivesRandomBytes) {
   }
 }
 
-struct SocialCase {
-  const char* name;
-  Content content;
-  std::string expected;
-};
-
 TEST_F(HostileSettingsTest, SocialLinkLines) {
-  const std::vector<SocialCase> cases = {
+  const std::vector<TextCase> cases = {
       {"NUL inside the link ends what the shell sees", {"btnA=http://a\0b\n"s}, "http://a"},
       {"NUL inside the name", {"btn\0A=http://a\n"s}, "(host)"},
       {"byte-order mark is part of the first name", {kBom + "btnA=http://a\n"}, "(host)"},
@@ -278,7 +230,7 @@ TEST_F(HostileSettingsTest, SocialLinkLines) {
        "http://" + std::string(k16MiB, 'l')},
       {"folder in place of the file: no links", Folder(), "(host)"},
   };
-  for (const SocialCase& c : cases) {
+  for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(SocialLink(c.content), c.expected);
     TearDown();

@@ -4,7 +4,9 @@
 // characters; mod_power cuts the path to 259 characters and reads whatever file that names.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include <hostsim/hostsim.h>
 #include <modtest/modtest.h>
@@ -12,9 +14,6 @@
 #include "reliability_support.h"
 
 namespace {
-
-namespace game = hostsim::game;
-using hostsim::Routine;
 
 constexpr std::size_t kLongestPath = 259;
 
@@ -34,11 +33,34 @@ std::string FolderOfLength(std::size_t length) {
   return folder;
 }
 
+// The folder lengths every mod is tried with: the longest whose settings path still fits, one
+// more, and the lengths where fixed-size buffers usually end.
+std::vector<std::size_t> FolderLengths(const std::string& mod_name) {
+  const std::size_t longest_folder = kLongestPath - 1 - mod_name.size() - 4;  // "\" ".cfg"
+  return {longest_folder, longest_folder + 1, 255, 256, 300, 1000};
+}
+
+std::string SettingsPathIn(const std::string& dir, const std::string& mod_name) {
+  return dir + "\\" + mod_name + ".cfg";
+}
+
+std::string Hex(std::uint32_t colour) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(colour));
+  return text;
+}
+
 class HostilePathTest : public modtest::HostTest {
  protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    modtest::FixTimeZone();
+  }
+
   void TearDown() override {
     HostTest::TearDown();
     for (const std::string& path : written_) reliability::RemoveFileAt(path);
+    written_.clear();
   }
 
   void WriteAt(const std::string& path, const std::string& content) {
@@ -46,109 +68,65 @@ class HostilePathTest : public modtest::HostTest {
     written_.push_back(path);
   }
 
+  // Runs `check(dir)` once per folder length of `mod_name`, each on a fresh host.
+  template <class Check>
+  void ForEachFolderLength(const std::string& mod_name, Check check) {
+    for (std::size_t length : FolderLengths(mod_name)) {
+      SCOPED_TRACE("folder of " + std::to_string(length) + " characters");
+      check(FolderOfLength(length));
+      TearDown();
+      SetUp();
+    }
+  }
+
   std::vector<std::string> written_;
 };
 
-// mod_social: the link of "btnA" when the settings file says "btnA=http://a".
-TEST_F(HostilePathTest, SocialReadsOnlyAPathThatFits) {
-  const std::string name = "vornik.mod.social";
-  const std::size_t longest_folder = kLongestPath - 1 - name.size() - 4;
-  for (std::size_t length : {longest_folder, longest_folder + 1, std::size_t{255}, std::size_t{256},
-                             std::size_t{300}, std::size_t{1000}}) {
-    SCOPED_TRACE(length);
-    const std::string dir = FolderOfLength(length);
-    const std::string path = dir + "\\" + name + ".cfg";
-    if (path.size() <= kLongestPath) WriteAt(path, "btnA=http://a\n");
-    StartMod("social", dir);
-    game::HandleControlClick(hostsim::NewElement("btnA"));
-    if (path.size() <= kLongestPath) {
-      ASSERT_EQ(hostsim::ShellOpens().size(), 1u);
-      EXPECT_EQ(hostsim::ShellOpens()[0].file, "http://a");
-    } else {
-      EXPECT_TRUE(hostsim::ShellOpens().empty());  // no links, and the hook still ran:
-      EXPECT_EQ(hostsim::CountOf(Routine::kHandleControlClick), 1u);
-    }
-    EXPECT_TRUE(Hooked(hostsim::addr::kHandleControlClick));
-    TearDown();
-    SetUp();
-  }
-}
+// A mod that reads its file only when the whole path fits: what it shows with the file read,
+// what it shows with its defaults, and a routine its Start hooks either way.
+struct WholePathCase {
+  const char* short_name;
+  const char* settings;
+  std::string (*shown)();
+  std::string when_read;
+  std::string when_default;
+  std::uintptr_t hooked;
+};
 
-// mod_clock: the format "%H" when its file is read, the default format when not.
-TEST_F(HostilePathTest, ClockReadsOnlyAPathThatFits) {
-  modtest::FixTimeZone();
-  const std::string name = "vornik.mod.clock";
-  const std::size_t longest_folder = kLongestPath - 1 - name.size() - 4;
-  for (std::size_t length : {longest_folder, longest_folder + 1, std::size_t{255}, std::size_t{256},
-                             std::size_t{300}, std::size_t{1000}}) {
-    SCOPED_TRACE(length);
-    const std::string dir = FolderOfLength(length);
-    const std::string path = dir + "\\" + name + ".cfg";
-    if (path.size() <= kLongestPath) WriteAt(path, "%H\n");
-    StartMod("clock", dir);
-    void* label = hostsim::NewElement("labClock", hostsim::NewForm("frmMinimap"));
-    game::LabelLookup();
-    hostsim::SetPendingServerTimeText("[02-23 14:05:33:0]");
-    game::ServerTimeUpdate(0);
-    game::ClockUpdate(5000);
-    const std::string caption = hostsim::ElementCaption(label);
-    EXPECT_TRUE(Hooked(hostsim::addr::kClockUpdate));
-    if (path.size() <= kLongestPath) {
-      EXPECT_EQ(caption, "14");
-    } else {
-      EXPECT_EQ(caption.substr(0, 15), "14:05:34 23.02.");
-    }
-    TearDown();
-    SetUp();
-  }
-}
-
-// mod_enemy: the enemy colour the file names, or no highlight at all (no maps by default).
-TEST_F(HostilePathTest, EnemyReadsOnlyAPathThatFits) {
-  const std::string name = "vornik.mod.enemy";
-  const std::size_t longest_folder = kLongestPath - 1 - name.size() - 4;
-  for (std::size_t length : {longest_folder, longest_folder + 1, std::size_t{255}, std::size_t{256},
-                             std::size_t{300}, std::size_t{1000}}) {
-    SCOPED_TRACE(length);
-    const std::string dir = FolderOfLength(length);
-    const std::string path = dir + "\\" + name + ".cfg";
-    if (path.size() <= kLongestPath) WriteAt(path, "maps=arena\nenemy_color=123\n");
-    StartMod("enemy", dir);
-    hostsim::CharacterSpec player;
-    player.id = 1;
-    hostsim::SetPlayerCharacter(hostsim::NewCharacter(player));
-    hostsim::CharacterSpec enemy;
-    enemy.id = 2;
-    game::EnterMap(hostsim::NewMapInfo("arena"));
-    game::DrawNameplate(hostsim::NewNameplate(hostsim::NewCharacter(enemy), 0xFFFFFFFF), 0, 0, 0);
-    const std::uint32_t colour = hostsim::EventsOf(Routine::kDrawNameplate).back().read.at(0);
-    EXPECT_EQ(colour, path.size() <= kLongestPath ? 0x123u : 0xFFFFFFFFu);
-    EXPECT_TRUE(Hooked(hostsim::addr::kEnterMap));
-    TearDown();
-    SetUp();
+TEST_F(HostilePathTest, ModsReadOnlyAPathThatFitsAndHookEitherWay) {
+  const WholePathCase cases[] = {
+      {"social", "btnA=http://a\n", &reliability::SocialLink, "http://a", "(host)",
+       hostsim::addr::kHandleControlClick},
+      {"clock", "%H\n", &reliability::ClockCaption, "14", reliability::DefaultClockText(),
+       hostsim::addr::kClockUpdate},
+      // No maps by default, so no highlight: the host's white.
+      {"enemy", "maps=arena\nenemy_color=123\n", [] { return Hex(reliability::EnemyNameColour()); },
+       "00000123", "FFFFFFFF", hostsim::addr::kEnterMap},
+  };
+  for (const WholePathCase& c : cases) {
+    SCOPED_TRACE(c.short_name);
+    const std::string mod_name = std::string("vornik.mod.") + c.short_name;
+    ForEachFolderLength(mod_name, [&](const std::string& dir) {
+      const std::string path = SettingsPathIn(dir, mod_name);
+      const bool fits = path.size() <= kLongestPath;
+      // Where the whole path does not fit, the same settings wait at the path cut short: a
+      // mod that opened it would show them.
+      WriteAt(fits ? path : path.substr(0, kLongestPath), c.settings);
+      StartMod(c.short_name, dir);
+      EXPECT_TRUE(Hooked(c.hooked));
+      EXPECT_EQ(c.shown(), fits ? c.when_read : c.when_default);
+    });
   }
 }
 
 // mod_power: the path cut to 259 characters names the file it reads, whatever its name.
 TEST_F(HostilePathTest, PowerReadsThePathCutTo259Characters) {
-  const std::string name = "vornik.mod.power";
-  const std::size_t longest_folder = kLongestPath - 1 - name.size() - 4;
-  for (std::size_t length : {longest_folder, longest_folder + 1, std::size_t{255}, std::size_t{256},
-                             std::size_t{300}, std::size_t{1000}}) {
-    SCOPED_TRACE(length);
-    const std::string dir = FolderOfLength(length);
-    const std::string cut = (dir + "\\" + name + ".cfg").substr(0, kLongestPath);
-    WriteAt(cut, "cut {:power:}\n");
+  const std::string mod_name = "vornik.mod.power";
+  ForEachFolderLength(mod_name, [&](const std::string& dir) {
+    WriteAt(SettingsPathIn(dir, mod_name).substr(0, kLongestPath), "cut {:power:}\n");
     StartMod("power", dir);
-    game::ServerMessageHandler(hostsim::NewServerMessage({}, {5, 42, 0xFFFFFFFF}));
-    hostsim::CharacterSpec wanted;
-    wanted.id = 5;
-    game::DrawNameplate(hostsim::NewNameplate(hostsim::NewCharacter(wanted)), 0, 0, 0);
-    ASSERT_EQ(hostsim::CountOf(Routine::kWriteText), 1u);
-    EXPECT_EQ(hostsim::EventsOf(Routine::kWriteText)[0].text, "cut 42");
-    TearDown();
-    SetUp();
-  }
+    EXPECT_EQ(reliability::PowerLabel(), "cut 1234");
+  });
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <modtest/modtest.h>
 
 #include "heap_usage.h"
+#include "reliability_support.h"
 #include "scenario.h"
 
 namespace {
@@ -30,11 +31,23 @@ using reliability::ModId;
 
 enum class Phase { kUnloaded, kLoaded, kStarted, kStopped };
 
-constexpr int kStepsPerRun = 3000;
-constexpr int kUnloadCycles = 50;
+// Steps of one seeded run, from faults put in on purpose and the step that caught each: a Stop
+// that leaves its first or its last hook in place and a Start that installs its hooks twice
+// (each for every mod), a chain hook removed from the middle as if it were the top one, a
+// removal that leaves the jump in place: over seeds 1-100 each was caught within 250 steps
+// (half of them within 43; the seed the test uses within 46); 64 bytes leaked in every Start or
+// every Stop of any one mod: over seeds 1-30 within 151 steps. Twice the worst; MODS_LONG=1 runs 40
+// times as many.
+constexpr int kStepsPerRun = 500;
+constexpr int kLongStepsPerRun = 20000;
+// Cycles of one mod whose heap is counted (after the warm-up): with the counts compared
+// exactly, a leak that happens at least once in that many cycles shows. 200 with MODS_LONG=1.
+constexpr int kUnloadCycles = 20;
+constexpr int kLongUnloadCycles = 200;
 // Cycles before the heap is counted. The dynamic loader makes allocations of its own that stay
-// for the process's life during the first loads of a module (glibc: up to about the seventh);
-// after these the count must not move. A process that has run other cases first is warm already.
+// for the process's life during the first loads of a module (glibc: up to about the seventh;
+// with fewer than 8 cycles of each mod first, runs of a few dozen steps differed by a few
+// hundred bytes without any leak); after these the count must not move.
 constexpr int kWarmUpCycles = 10;
 
 class LifecycleStressTest : public modtest::HostTest {
@@ -99,6 +112,18 @@ class LifecycleStressTest : public modtest::HostTest {
     return "";
   }
 
+  // Each mod loaded, started, stopped and unloaded `cycles` times.
+  void CycleEachMod(int cycles) {
+    for (ModId id : kAllMods) {
+      for (int i = 0; i < cycles; ++i) {
+        Load(id);
+        Start(id);
+        Stop(id);
+        Unload(id);
+      }
+    }
+  }
+
   void UnloadAll() {
     for (ModId id : kAllMods) Unload(id);
   }
@@ -123,11 +148,11 @@ class LifecycleStressTest : public modtest::HostTest {
     return reliability::HeapBytesInUse();
   }
 
-  // Thousands of random steps from a fresh scenario, a frame checked after each; then every
-  // mod unloaded and every host routine as laid out.
+  // Random steps from a fresh scenario, a frame checked after each; then every mod unloaded
+  // and every host routine as laid out.
   void RunSequence(unsigned seed) {
     scenario_ = std::make_unique<reliability::Scenario>();
-    constexpr int kSteps = kStepsPerRun;
+    const int kSteps = reliability::LongRun() ? kLongStepsPerRun : kStepsPerRun;
     std::mt19937 random(seed);
     std::vector<std::string> recent;
     for (int step = 0; step < kSteps; ++step) {
@@ -155,21 +180,29 @@ class LifecycleStressTest : public modtest::HostTest {
 };
 
 TEST_F(LifecycleStressTest, SeededRandomOrderOfAllSevenMods) {
-  // The same sequence twice. What the process keeps once for objects it has loaded (the
-  // dynamic loader's and the C runtime's bookkeeping, e.g. the exit-handler list, which grows
-  // with how loads and unloads interleave) is all there after the first run; whatever a load,
-  // start, stop or unload leaks would be there twice.
-  RunSequence(20261222);
+  constexpr unsigned kSeed = 20261222;
+  if (!reliability::HeapUsageSurvivesUnloading()) {
+    RunSequence(kSeed);
+    return;
+  }
+  // Where the heap count survives unloading, the same sequence twice. What the process keeps
+  // once for objects it has loaded (the dynamic loader's and the C runtime's bookkeeping, e.g.
+  // the exit-handler list, which grows with how loads and unloads interleave) is all there
+  // after the warm-up and the first run; whatever a load, start, stop or unload leaks would be
+  // there twice.
+  scenario_ = std::make_unique<reliability::Scenario>();
+  CycleEachMod(kWarmUpCycles);
+  ResetHost();
+  RunSequence(kSeed);
   if (HasFatalFailure()) return;
   const std::size_t after_first = ResetHost();
-  RunSequence(20261222);
+  RunSequence(kSeed);
   if (HasFatalFailure()) return;
   const std::size_t after_second = ResetHost();
-  if (!reliability::HeapUsageSurvivesUnloading()) return;
   if (after_second == after_first) return;
   // Rarely (seen once in many runs, under load) the second run still adds a little of that
   // bookkeeping (1,088 bytes). A leak would grow again with a third run; bookkeeping does not.
-  RunSequence(20261222);
+  RunSequence(kSeed);
   if (HasFatalFailure()) return;
   const std::size_t after_third = ResetHost();
   EXPECT_EQ(after_third, after_second)
@@ -178,28 +211,40 @@ TEST_F(LifecycleStressTest, SeededRandomOrderOfAllSevenMods) {
 
 // Each mod loaded, started, stopped and unloaded many times gives back what it took: its
 // module state, its C++ runtime's emergency exception pool (win32: each DLL has its own
-// runtime) and its hook blocks.
+// runtime) and its hook blocks. Where a load and unload leaves something of the runtime's
+// behind (heap_usage.h), Start and Stop still give back all they take: the cycles leave what
+// as many loads and unloads alone leave (exactly on win32).
 TEST_F(LifecycleStressTest, UnloadGivesTheHeapBack) {
   if (!reliability::HeapUsageAvailable()) GTEST_SKIP() << "no heap count here";
   scenario_ = std::make_unique<reliability::Scenario>();
-  constexpr int kCycles = kUnloadCycles;
+  const int cycles = reliability::LongRun() ? kLongUnloadCycles : kUnloadCycles;
   for (ModId id : kAllMods) {
     SCOPED_TRACE(reliability::ShortName(id));
-    auto cycle = [&] {
-      Load(id);
-      Start(id);
-      Stop(id);
-      Unload(id);
+    // The heap bytes that `cycles` cycles leave in use, after kWarmUpCycles of them.
+    auto left_by_cycles = [&](bool start_and_stop) {
+      auto cycle = [&] {
+        Load(id);
+        if (start_and_stop) {
+          Start(id);
+          Stop(id);
+        }
+        Unload(id);
+      };
+      for (int i = 0; i < kWarmUpCycles; ++i) cycle();
+      const std::size_t before = reliability::HeapBytesInUse();
+      for (int i = 0; i < cycles; ++i) cycle();
+      return static_cast<long>(reliability::HeapBytesInUse()) - static_cast<long>(before);
     };
-    for (int i = 0; i < kWarmUpCycles; ++i) cycle();
-    const std::size_t before = reliability::HeapBytesInUse();
-    for (int i = 0; i < kCycles; ++i) cycle();
-    const std::size_t after = reliability::HeapBytesInUse();
+    const long left = left_by_cycles(true);
     if (reliability::HeapUsageSurvivesUnloading()) {
-      EXPECT_EQ(after, before);
-    } else {
-      EXPECT_LE(after, before + kCycles * reliability::HeapLeftByOneUnload());
+      EXPECT_EQ(left, 0);
+      continue;
     }
+    const long spread = static_cast<long>(reliability::HeapLeftByUnloadsSpread());
+    const long left_by_loads = left_by_cycles(false);
+    EXPECT_GE(left, left_by_loads - spread);
+    EXPECT_LE(left, left_by_loads + spread) << "left by Start and Stop";
+    EXPECT_LE(left, static_cast<long>(cycles * reliability::HeapLeftByOneUnload()));
   }
 }
 

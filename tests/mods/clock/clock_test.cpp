@@ -16,7 +16,6 @@ using hostsim::Routine;
 namespace game = hostsim::game;
 
 constexpr std::uintptr_t kServerTimeUpdate = 0x50AF50;
-constexpr std::uintptr_t kLabelLookup = 0x4CBE70;
 constexpr std::uintptr_t kClockUpdate = 0x4CD2E0;
 
 std::string TwoDigitYearNow() {
@@ -72,27 +71,6 @@ class ClockTest : public modtest::HostTest {
   void* form_ = nullptr;
   void* label_ = nullptr;
 };
-
-TEST_F(ClockTest, Identity) {
-  const loader::ModIdentity& id = LoadMod("clock").Identify();
-  EXPECT_STREQ(id.name, "vornik.mod.clock");
-  EXPECT_STREQ(id.version, "1.0");
-  EXPECT_STREQ(id.author, "Tarnel");
-  EXPECT_EQ(id.code, 3);
-}
-
-TEST_F(ClockTest, HookedBytesChangeAtStartAndReturnAtStop) {
-  const std::uintptr_t addresses[] = {kServerTimeUpdate, kLabelLookup, kClockUpdate};
-  loader::Mod& mod = StartClock();
-  for (std::uintptr_t address : addresses) {
-    EXPECT_EQ(hostsim::CurrentBytes(address, 1)[0], 0xE9) << std::hex << address;
-  }
-  mod.Stop();
-  for (std::uintptr_t address : addresses) {
-    const auto stub = hostsim::StubBytes(address);
-    EXPECT_EQ(hostsim::CurrentBytes(address, stub.size()), stub) << std::hex << address;
-  }
-}
 
 TEST_F(ClockTest, CapturedServerTimeRunsOnWithTheTicks) {
   StartClock();

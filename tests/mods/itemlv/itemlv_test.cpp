@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -378,17 +377,6 @@ TEST_F(ItemlvTest, StopRemovesBothHooks) {
   hostsim::game::DrawItemIconInBox(icon, 0, 0, 32, 32);
   EXPECT_EQ(hostsim::CountOf(Routine::kDrawItemIconInBox), 1u);
   EXPECT_EQ(hostsim::CountOf(Routine::kFillRectangle), 0u);
-}
-
-TEST_F(ItemlvTest, IdentityRecord) {
-  loader::ModIdentity record;
-  std::memset(&record, 0xFF, sizeof record);
-  mod_->GetModInformation(&record);
-  EXPECT_STREQ(record.name, "vornik.mod.itemlv");
-  EXPECT_STREQ(record.version, "1.0");
-  EXPECT_STREQ(record.author, "Tarnel");
-  EXPECT_EQ(record.code, 3);
-  EXPECT_EQ(static_cast<unsigned char>(record.version[4]), 0xFF);
 }
 
 // A mod loaded while the host's MeasureText cell is still empty draws no badge (it cannot size

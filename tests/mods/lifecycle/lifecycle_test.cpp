@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ const ModCase kMods[] = {
     {"itemlv", "vornik.mod.itemlv", "1.0", false, {0x488F00, 0x488BD0}},
     {"title", "vornik.mod.title", "1.1", false, {0x4A1DC0, 0x470690}},
 };
+
+// gtest names a failing case by its mod, not by the record's bytes.
+void PrintTo(const ModCase& mod, std::ostream* out) {
+  *out << mod.short_name;
+}
 
 class ModLifecycleTest : public modtest::HostTest, public ::testing::WithParamInterface<ModCase> {};
 

@@ -319,14 +319,6 @@ class PowerLifecycleTest : public power_test::PowerTest {
   std::uint32_t measure_text_ = 0;
 };
 
-TEST_F(PowerLifecycleTest, IdentityIsPowerOneDotOne) {
-  const loader::ModIdentity& identity = LoadMod("power").Identify();
-  EXPECT_STREQ(identity.name, "vornik.mod.power");
-  EXPECT_STREQ(identity.version, "1.1");
-  EXPECT_STREQ(identity.author, "Tarnel");
-  EXPECT_EQ(identity.code, 3);
-}
-
 TEST_F(PowerLifecycleTest, StartPatchesTheThreeRoutinesAndStopRestoresThem) {
   const std::uintptr_t hooked[] = {power_test::kServerMessageHandler, power_test::kRemoveCharacter,
                                    power_test::kDrawNameplate};

@@ -299,15 +299,4 @@ TEST_F(TitleTest, StoppedModLeavesNameColoursAlone) {
   EXPECT_EQ(DrawnNameColour(PlayerWithTitle(0)), kEarlierColour);
 }
 
-TEST_F(TitleTest, IdentityRecord) {
-  loader::ModIdentity record;
-  std::memset(&record, 0xFF, sizeof record);
-  mod_->GetModInformation(&record);
-  EXPECT_STREQ(record.name, "vornik.mod.title");
-  EXPECT_STREQ(record.version, "1.1");
-  EXPECT_STREQ(record.author, "Tarnel");
-  EXPECT_EQ(record.code, 3);
-  EXPECT_EQ(static_cast<unsigned char>(record.version[4]), 0xFF);
-}
-
 }  // namespace
