@@ -269,8 +269,10 @@ constexpr std::size_t kStride = 64;
 // every target; what differs is the OS layer under the commit, and there each commit costs
 // far more (under Wine it holds the process's threads through Toolhelp and SuspendThread, and
 // AddressSanitizer makes every hook dearer). So the win32 and sanitizer builds hook a fixed
-// sample: every entry whose listing calls for a refusal, the first entry of each shape of
-// stolen bytes (see shape_of), and every kSampleEvery-th entry of the corpus's order.
+// sample: every entry whose listing calls for a refusal, every entry whose stolen bytes hold a
+// relative jmp, jcc or loop (a few hundred; relative calls are in a third of all entries), the
+// first entry of each shape of stolen bytes (see shape_of), and every kSampleEvery-th entry of
+// the corpus's order.
 // MODS_LONG=1 in the environment (scripts/test --long) hooks every entry there too.
 #if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
 constexpr bool kSampledBuild = true;
@@ -301,6 +303,14 @@ bool is_legacy_prefix(std::uint8_t byte) {
     default:
       return false;
   }
+}
+
+// Whether the instructions a hook copies hold a relative branch other than a call.
+bool copies_jump_or_condition(const Entry& entry, const Plan& plan) {
+  for (unsigned k = 0; k < plan.copied; ++k) {
+    if (entry.listed[k].kind == 'j' || entry.listed[k].kind == 'b') return true;
+  }
+  return false;
 }
 
 // What the trampoline builder sees of an entry's stolen bytes, instruction by instruction:
@@ -543,7 +553,7 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
     if (plan.verdict == Verdict::kTooFewBytes) continue;  // what follows is not in the file
     const bool new_shape = shapes.insert(shape_of(entry, plan)).second;
     if (!every_entry && plan.verdict == Verdict::kHook && !new_shape &&
-        counts.functions % kSampleEvery != 0) {
+        !copies_jump_or_condition(entry, plan) && counts.functions % kSampleEvery != 0) {
       continue;
     }
     ++counts.tried;
@@ -567,8 +577,9 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
     std::printf("corpus: every entry hooked (%zu shapes of stolen bytes)\n", shapes.size());
   } else {
     std::printf(
-        "corpus: sample hooked: every entry objdump's listing refuses, the first of each of "
-        "%zu shapes of stolen bytes and one entry in %ld (MODS_LONG=1: every entry)\n",
+        "corpus: sample hooked: every entry objdump's listing refuses, every one whose stolen "
+        "bytes hold a jmp or jcc, the first of each of %zu shapes of stolen bytes and one entry "
+        "in %ld (MODS_LONG=1: every entry)\n",
         shapes.size(), kSampleEvery);
   }
   std::printf("corpus: %ld tried, %ld hooked (%.3f%%), %ld refused, in %ld commits\n", counts.tried,
