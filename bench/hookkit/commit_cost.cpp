@@ -24,6 +24,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <sched.h>
 #endif
 
 namespace {
@@ -172,6 +174,22 @@ double timed_hold(std::size_t* held) {
   return microseconds(Clock::now() - start);
 }
 
+// Processors this process may run on (taskset narrows them; hardware_concurrency does not
+// see that on Linux).
+unsigned processors() {
+#ifdef _WIN32
+  DWORD_PTR process = 0, system = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &process, &system)) {
+    return static_cast<unsigned>(__builtin_popcount(static_cast<unsigned>(process)));
+  }
+  return std::thread::hardware_concurrency();
+#else
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::thread::hardware_concurrency();
+#endif
+}
+
 const char* target_name() {
 #ifdef _WIN32
   using WineVersion = const char*(__cdecl*)();
@@ -198,7 +216,7 @@ int main(int argc, char** argv) {
   std::printf(
       "hookkit commit cost on %s, %u processors: median (90th percentile) of n commits, in "
       "microseconds; the hold's share of the attach and the detach commit\n",
-      target_name(), std::thread::hardware_concurrency());
+      target_name(), processors());
   std::printf("  %-13s %5s %3s %20s %20s %20s %4s %11s\n", "other threads", "hooks", "n",
               "attach commit", "detach commit", "hold + release", "held", "hold share");
   for (Kind kind : {Kind::kWaiting, Kind::kRunning}) {
