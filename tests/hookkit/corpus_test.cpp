@@ -537,30 +537,35 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
     entry.bytes = from_hex(fields[2]);
     parse_listing(fields[3], entry);
     ++counts.functions;
-    const std::string where = files.back() + ": " + entry.name + " " + fields[2].substr(0, 24);
+    // Built only for the entries that need it: string work on every entry is most of this
+    // test's time under AddressSanitizer.
+    auto where = [&]() { return files.back() + ": " + entry.name + " " + fields[2].substr(0, 24); };
 
     const std::string boundaries = compare_boundaries(entry, counts.instructions);
     if (!boundaries.empty()) {
       ++counts.boundary_disagreements;
-      report(where + ": " + boundaries);
+      report(where() + ": " + boundaries);
     }
     const Plan plan = plan_for(entry);
     if (plan.verdict != Verdict::kHook) {
       ++expected_refusals[to_string(plan.verdict)];
-      refusals.push_back(where + ": " + to_string(plan.verdict));
+      refusals.push_back(where() + ": " + to_string(plan.verdict));
     }
-    entries.push_back(entry);
-    if (plan.verdict == Verdict::kTooFewBytes) continue;  // what follows is not in the file
-    const bool new_shape = shapes.insert(shape_of(entry, plan)).second;
-    if (!every_entry && plan.verdict == Verdict::kHook && !new_shape &&
-        !copies_jump_or_condition(entry, plan) && counts.functions % kSampleEvery != 0) {
+    const bool new_shape =
+        plan.verdict != Verdict::kTooFewBytes && shapes.insert(shape_of(entry, plan)).second;
+    // What follows an entry objdump lists too little of is not in the file: it is not tried.
+    if (plan.verdict == Verdict::kTooFewBytes ||
+        (!every_entry && plan.verdict == Verdict::kHook && !new_shape &&
+         !copies_jump_or_condition(entry, plan) && counts.functions % kSampleEvery != 0)) {
+      entries.push_back(std::move(entry));
       continue;
     }
     ++counts.tried;
     Pending pending;
-    pending.entry = std::move(entry);
+    pending.where = where();
+    pending.entry = entry;
+    entries.push_back(std::move(entry));
     pending.plan = plan;
-    pending.where = where;
     batch.push_back(std::move(pending));
     if (batch.size() == kBatch) run_batch();
   }
