@@ -3,7 +3,8 @@
 // For each entry the decoder's boundaries over its first bytes agree with objdump's; a copy
 // of its first bytes at one fixed address is hooked and unhooked through the Detours API,
 // and what hookkit decides is checked against what objdump's listing allows: the bytes the
-// jump takes, the trampoline instruction by instruction, and the bytes after detach.
+// jump takes, the trampoline instruction by instruction, and the bytes after detach. The win32
+// and sanitizer builds hook a fixed sample unless MODS_LONG=1 is set (see kSampledBuild).
 #include <gtest/gtest.h>
 
 #include <algorithm>
