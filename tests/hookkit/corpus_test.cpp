@@ -3,7 +3,8 @@
 // For each entry the decoder's boundaries over its first bytes agree with objdump's; a copy
 // of its first bytes at one fixed address is hooked and unhooked through the Detours API,
 // and what hookkit decides is checked against what objdump's listing allows: the bytes the
-// jump takes, the trampoline instruction by instruction, and the bytes after detach.
+// jump takes, the trampoline instruction by instruction, and the bytes after detach. The win32
+// and sanitizer builds hook a fixed sample unless MODS_LONG=1 is set (see kSampledBuild).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,7 @@ struct Counts {
   long avoidable = 0;                   // refused although objdump's listing allows the hook
   long unsafe = 0;                      // hooked although the listing forbids it
   long overlaps = 0;                    // the jump reaches into another exported entry
+  long commits = 0;                     // transactions committed, attach and detach
 };
 
 // The decoder against objdump over the listed instructions; "" or the first difference.
@@ -261,21 +264,97 @@ int NeverCalled() {
 // Bytes of each entry copied into the page: the most a hook takes and a decode window more.
 constexpr std::size_t kImageSize = hookkit::kMaxStolenLength + 2 * hookkit::kMaxInstructionLength;
 constexpr std::size_t kStride = 64;
-// AddressSanitizer makes each hook several times dearer (its fake stacks, its mprotect): a
-// sanitizer build hooks only every kHookEvery-th entry the listing allows.
-#ifdef __SANITIZE_ADDRESS__
-constexpr long kHookEvery = 4;
+
+// Which entries are hooked. Every entry is decoded and compared with objdump on every target,
+// and linux32 hooks every one. The decoder and the trampoline builder are the same code on
+// every target; what differs is the OS layer under the commit, and there each commit costs
+// far more (under Wine it holds the process's threads through Toolhelp and SuspendThread, and
+// AddressSanitizer makes every hook dearer). So the win32 and sanitizer builds hook a fixed
+// sample: every entry whose listing calls for a refusal, every entry whose stolen bytes hold a
+// relative jmp, jcc or loop (a few hundred; relative calls are in a third of all entries), the
+// first entry of each shape of stolen bytes (see shape_of), and every kSampleEvery-th entry of
+// the corpus's order.
+// MODS_LONG=1 in the environment (scripts/test --long) hooks every entry there too.
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kSampledBuild = true;
 #else
-constexpr long kHookEvery = 1;
+constexpr bool kSampledBuild = false;
 #endif
+constexpr long kSampleEvery = 32;
+
+bool hook_every_entry() {
+  const char* long_run = std::getenv("MODS_LONG");
+  return !kSampledBuild || (long_run != nullptr && std::strcmp(long_run, "1") == 0);
+}
+
+bool is_legacy_prefix(std::uint8_t byte) {
+  switch (byte) {
+    case 0x26:
+    case 0x2E:
+    case 0x36:
+    case 0x3E:
+    case 0x64:
+    case 0x65:
+    case 0x66:
+    case 0x67:
+    case 0xF0:
+    case 0xF2:
+    case 0xF3:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the instructions a hook copies hold a relative branch other than a call.
+bool copies_jump_or_condition(const Entry& entry, const Plan& plan) {
+  for (unsigned k = 0; k < plan.copied; ++k) {
+    if (entry.listed[k].kind == 'j' || entry.listed[k].kind == 'b') return true;
+  }
+  return false;
+}
+
+// What the trampoline builder sees of an entry's stolen bytes, instruction by instruction:
+// the prefixes and opcode bytes, the length, objdump's kind and, for a relative branch,
+// whether it lands before the entry, in the stolen bytes or past them.
+std::string shape_of(const Entry& entry, const Plan& plan) {
+  std::string shape;
+  unsigned offset = 0;
+  for (std::size_t i = 0; offset < plan.stolen && i < entry.listed.size(); ++i) {
+    const Listed& insn = entry.listed[i];
+    const std::uint8_t* bytes = entry.bytes.data() + offset;
+    unsigned opcode_end = 0;
+    while (opcode_end + 1 < insn.length && is_legacy_prefix(bytes[opcode_end])) ++opcode_end;
+    if (bytes[opcode_end] == 0x0F && opcode_end + 1 < insn.length) {
+      ++opcode_end;
+      if ((bytes[opcode_end] == 0x38 || bytes[opcode_end] == 0x3A) &&
+          opcode_end + 1 < insn.length) {
+        ++opcode_end;
+      }
+    }
+    char part[64];
+    int used = 0;
+    for (unsigned k = 0; k <= opcode_end; ++k) {
+      used += std::snprintf(part + used, sizeof part - used, "%02x", bytes[k]);
+    }
+    const char* lands = !insn.relative()                               ? ""
+                        : insn.target < 0                              ? "<"
+                        : insn.target < static_cast<long>(plan.stolen) ? "="
+                                                                       : ">";
+    std::snprintf(part + used, sizeof part - used, "/%u%c%s ", insn.length, insn.kind, lands);
+    shape += part;
+    offset += insn.length;
+  }
+  return shape;
+}
+
 // Entries hooked in one transaction: few commits, whatever one commit costs (each holds every
 // thread of the process, which takes milliseconds under Wine). A transaction takes 64.
 constexpr std::size_t kBatch = 64;
 constexpr std::size_t kPlace = 0x800;  // where the batch starts: room for relative targets
 
 struct Pending {
-  std::size_t index = 0;  // in the current file's entries
-  const Entry* entry = nullptr;
+  Entry entry;
   Plan plan;
   std::string where;
   std::vector<std::uint8_t> image;
@@ -306,7 +385,7 @@ std::string check_hooked(const Pending& p) {
                   p.image.size() - p.plan.stolen) != 0) {
     return "bytes after the taken ones changed";
   }
-  return check_trampoline(*p.entry, p.plan, block->trampoline, hookkit::trampoline_address(block),
+  return check_trampoline(p.entry, p.plan, block->trampoline, hookkit::trampoline_address(block),
                           block->trampoline_length, placed);
 }
 
@@ -320,7 +399,7 @@ void hook_batch(std::vector<Pending>& batch, CodePage& page, Counts& counts, Rep
   for (std::size_t k = 0; k < batch.size(); ++k) {
     Pending& p = batch[k];
     p.image.assign(kImageSize, hookkit::kInt3);
-    std::memcpy(p.image.data(), p.entry->bytes.data(), std::min(p.entry->bytes.size(), kImageSize));
+    std::memcpy(p.image.data(), p.entry.bytes.data(), std::min(p.entry.bytes.size(), kImageSize));
     std::memcpy(images.data() + k * kStride, p.image.data(), kImageSize);
     p.target = page.at(kPlace + k * kStride);
   }
@@ -339,6 +418,7 @@ void hook_batch(std::vector<Pending>& batch, CodePage& page, Counts& counts, Rep
       }
     }
     if (refused == nullptr) {
+      ++counts.commits;
       const LONG committed = DetourTransactionCommit();
       if (committed != NO_ERROR) {
         report(std::string("commit failed: ") + std::to_string(committed));
@@ -375,6 +455,7 @@ void hook_batch(std::vector<Pending>& batch, CodePage& page, Counts& counts, Rep
   DetourTransactionBegin();
   DetourUpdateThread(hookkit_test::current_thread());
   for (Pending* p : trying) DetourDetach(&p->slot, detour);
+  ++counts.commits;
   if (DetourTransactionCommit() != NO_ERROR) report("detach failed");
   for (std::size_t k = 0; k < batch.size(); ++k) {
     Pending& p = batch[k];
@@ -398,18 +479,16 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
   std::vector<Pending> batch;
   std::map<std::string, long> expected_refusals;
   std::vector<std::string> files, missing, refusals;
-  std::vector<Entry> entries;  // of one file, for the overlap check
+  std::vector<Entry> entries;    // of one file, for the overlap check
+  std::set<std::string> shapes;  // of the entries hooked so far
+  const bool every_entry = hook_every_entry();
   long reported = 0;
   auto report = [&](const std::string& what) {
     if (++reported <= 40) ADD_FAILURE() << what;
   };
-  // Entries wait in `entries` (of the current file) until their batch has run.
-  auto run_batch = [&]() {
-    for (Pending& p : batch) p.entry = &entries[p.index];
-    hook_batch(batch, page, counts, report);
-  };
+  // A batch fills across the files of one directory, so that few commits test many entries.
+  auto run_batch = [&]() { hook_batch(batch, page, counts, report); };
   auto finish_file = [&]() {
-    run_batch();
     // Entries of one binary, by address: a hook must not write into the next one.
     for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
       const Plan plan = plan_for(entries[i]);
@@ -437,6 +516,7 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
   while (std::getline(data, line)) {
     if (line.rfind("# root ", 0) == 0) {
       finish_file();
+      run_batch();
       close_part();
       parts.push_back(Part{line.substr(7), counts.tried, counts.hooked});
       continue;
@@ -458,31 +538,40 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
     entry.bytes = from_hex(fields[2]);
     parse_listing(fields[3], entry);
     ++counts.functions;
-    const std::string where = files.back() + ": " + entry.name + " " + fields[2].substr(0, 24);
+    // Built only for the entries that need it: string work on every entry is most of this
+    // test's time under AddressSanitizer.
+    auto where = [&]() { return files.back() + ": " + entry.name + " " + fields[2].substr(0, 24); };
 
     const std::string boundaries = compare_boundaries(entry, counts.instructions);
     if (!boundaries.empty()) {
       ++counts.boundary_disagreements;
-      report(where + ": " + boundaries);
+      report(where() + ": " + boundaries);
     }
     const Plan plan = plan_for(entry);
     if (plan.verdict != Verdict::kHook) {
       ++expected_refusals[to_string(plan.verdict)];
-      refusals.push_back(where + ": " + to_string(plan.verdict));
+      refusals.push_back(where() + ": " + to_string(plan.verdict));
     }
-    entries.push_back(std::move(entry));
-    if (plan.verdict == Verdict::kTooFewBytes) continue;  // what follows is not in the file
-    // Every entry the listing refuses is tried; of the others, a sanitizer build tries a share.
-    if (plan.verdict == Verdict::kHook && counts.functions % kHookEvery != 0) continue;
+    const bool new_shape =
+        plan.verdict != Verdict::kTooFewBytes && shapes.insert(shape_of(entry, plan)).second;
+    // What follows an entry objdump lists too little of is not in the file: it is not tried.
+    if (plan.verdict == Verdict::kTooFewBytes ||
+        (!every_entry && plan.verdict == Verdict::kHook && !new_shape &&
+         !copies_jump_or_condition(entry, plan) && counts.functions % kSampleEvery != 0)) {
+      entries.push_back(std::move(entry));
+      continue;
+    }
     ++counts.tried;
     Pending pending;
-    pending.index = entries.size() - 1;
+    pending.where = where();
+    pending.entry = entry;
+    entries.push_back(std::move(entry));
     pending.plan = plan;
-    pending.where = where;
     batch.push_back(std::move(pending));
     if (batch.size() == kBatch) run_batch();
   }
   finish_file();
+  run_batch();
   close_part();
 
   for (const std::string& directory : missing) {
@@ -490,15 +579,18 @@ TEST(Corpus, RealEntriesDecodeHookAndRestore) {
   }
   std::printf("corpus: %zu binaries, %ld exported functions, %ld instructions compared\n",
               files.size(), counts.functions, counts.instructions);
-  if (kHookEvery != 1) {
+  if (every_entry) {
+    std::printf("corpus: every entry hooked (%zu shapes of stolen bytes)\n", shapes.size());
+  } else {
     std::printf(
-        "corpus: sanitizer build: every entry objdump's listing refuses and every %ldth "
-        "other entry hooked\n",
-        kHookEvery);
+        "corpus: sample hooked: every entry objdump's listing refuses, every one whose stolen "
+        "bytes hold a jmp or jcc, the first of each of %zu shapes of stolen bytes and one entry "
+        "in %ld (MODS_LONG=1: every entry)\n",
+        shapes.size(), kSampleEvery);
   }
-  std::printf("corpus: %ld tried, %ld hooked (%.3f%%), %ld refused\n", counts.tried, counts.hooked,
-              counts.tried == 0 ? 0.0 : 100.0 * counts.hooked / counts.tried,
-              counts.tried - counts.hooked);
+  std::printf("corpus: %ld tried, %ld hooked (%.3f%%), %ld refused, in %ld commits\n", counts.tried,
+              counts.hooked, counts.tried == 0 ? 0.0 : 100.0 * counts.hooked / counts.tried,
+              counts.tried - counts.hooked, counts.commits);
   for (const Part& part : parts) {
     std::printf("corpus:   %s: %ld tried, %ld hooked (%.3f%%)\n", part.directory.c_str(),
                 part.tried, part.hooked, part.tried == 0 ? 0.0 : 100.0 * part.hooked / part.tried);

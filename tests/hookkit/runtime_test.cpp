@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "code_page.h"
+#include "decoder.h"
 #include "detours.h"
 #include "trampoline.h"
 
@@ -74,6 +75,9 @@ struct Routine {
   const char* name;
   unsigned calls;                       // calls of the routine that one run of `probe` makes
   std::uint64_t (*probe)(void* entry);  // calls the routine at `entry`, folds the results
+  // Chosen for a relative call, jmp or jcc in the bytes a hook takes: the set-up checks that
+  // it is there, so that a changed runtime cannot quietly drop branch relocation.
+  bool stolen_branch = false;
 };
 
 // The same C functions, with the same probes, on both targets.
@@ -193,6 +197,26 @@ std::vector<Routine> with_shared(std::vector<Routine> own, const char* c_library
 #ifdef _WIN32
 using LongLong = long long;
 
+// adler32 and crc32 of zlib: a checksum from a start value and a buffer.
+std::uint64_t checksum_probe(void* f) {
+  auto fn = as<unsigned long(unsigned long, const void*, unsigned)>(f);
+  return fold({fn(1, kText, 20), fn(0x12345678, kText, sizeof kText)});
+}
+
+// basic_string::_Myptr: the characters' address, inside the object (at +4) while the
+// capacity at +0x18 is below `kInObject` characters, else the pointer stored at +4.
+template <unsigned kInObject>
+std::uint64_t string_buffer_probe(void* f) {
+  auto fn = reinterpret_cast<const void*(__thiscall*)(const void*)>(f);
+  std::uint32_t string[8] = {};
+  string[1] = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(kText));
+  string[6] = kInObject - 1;
+  const void* in_object = fn(string);
+  string[6] = 2 * kInObject - 1;
+  const void* stored = fn(string);
+  return fold({pointer(string, in_object), pointer(kText, stored)});
+}
+
 const std::vector<Routine>& routines() {
   static const std::vector<Routine> table = with_shared(
       {
@@ -308,6 +332,38 @@ const std::vector<Routine>& routines() {
            [](void* f) { return fold({bits(as<double(double)>(f)(3.0))}); }},
           {"ntdll.dll", "floor", 1,
            [](void* f) { return fold({bits(as<double(double)>(f)(2.75))}); }},
+          // Routines whose first bytes hold a relative branch, so that relocating a stolen
+          // call, jmp and jcc runs on real code under Wine too. Of the exports of Wine's i386
+          // DLLs, 56 have one there (objdump's listing in the corpus data): 16-bit thunks of
+          // krnl386, hal's kernel locks, _chkesp (refused), DebugBreak, and the ones below,
+          // which only compute from their arguments. None of their DLLs takes part in what a
+          // commit calls (memory protection, thread suspension, the thread snapshot).
+          // zlib's checksums: jmp rel32 to adler32_z / crc32_z, the whole of the stolen bytes.
+          {"zlib1.dll", "adler32", 2, checksum_probe, true},
+          {"zlib1.dll", "crc32", 2, checksum_probe, true},
+          // basic_string::_Myptr of msvcp80/90: cmp dword [ecx+0x18],n; jbe rel8 (to +16, past
+          // the stolen bytes), taken for a short string and not taken for a long one.
+          {"msvcp90.dll",
+           "?_Myptr@?$basic_string@DU?$char_traits@D@std@@V?$allocator@D@2@@std@@IBEPBDXZ", 2,
+           string_buffer_probe<16>, true},
+          {"msvcp80.dll",
+           "?_Myptr@?$basic_string@GU?$char_traits@G@std@@V?$allocator@G@2@@std@@IBEPBGXZ", 2,
+           string_buffer_probe<8>, true},
+          // _Locinfo::_Getname of msvcp140: add ecx,0x2c; jmp rel32 to the name's c_str.
+          {"msvcp140.dll", "?_Getname@_Locinfo@std@@QBEPBDXZ", 1,
+           [](void* f) {
+             const std::uint32_t locinfo[24] = {};
+             return pointer(locinfo,
+                            reinterpret_cast<const void*(__thiscall*)(const void*)>(f)(locinfo));
+           },
+           true},
+          // MapHInstLS: push eax; call MapHModuleLS; ret. A 16-bit handle comes back unchanged.
+          {"krnl386.exe16", "MapHInstLS", 2,
+           [](void* f) {
+             auto fn = reinterpret_cast<unsigned(__attribute__((regparm(1)))*)(unsigned)>(f);
+             return fold({fn(0x1234), fn(0x77)});
+           },
+           true},
       },
       "msvcrt.dll", "msvcrt.dll");
   return table;
@@ -397,16 +453,18 @@ const std::vector<Routine>& routines() {
            }},
           // glibc's out-of-line string helpers: each one a jmp rel32 to the real function.
           {"libc.so.6", "__strlen_g@GLIBC_2.1.1", 1,
-           [](void* f) { return fold({as<size_t(const char*)>(f)(kText)}); }},
+           [](void* f) { return fold({as<size_t(const char*)>(f)(kText)}); }, true},
           {"libc.so.6", "__strcmp_gg@GLIBC_2.1.1", 1,
            [](void* f) {
              return fold({std::uint64_t(as<int(const char*, const char*)>(f)("abc", "abd") < 0)});
-           }},
+           },
+           true},
           {"libc.so.6", "__strstr_g@GLIBC_2.1.1", 1,
            [](void* f) {
              return fold(
                  {pointer(kText, as<const char*(const char*, const char*)>(f)(kText, "fox"))});
-           }},
+           },
+           true},
           // Numbers and characters; most start with a call to the get-pc thunk.
           {"libc.so.6", "llabs", 1,
            [](void* f) {
@@ -523,6 +581,19 @@ std::set<void*> hookkit_imports(std::vector<std::string>* names) {
   return addresses;
 }
 
+// Whether the instructions a hook takes from `entry` (up to byte 5, or up to a ret that ends
+// the path before it) hold a relative call, jmp, jcc or loop.
+bool stolen_bytes_branch(const void* entry) {
+  const auto* code = static_cast<const std::uint8_t*>(entry);
+  for (unsigned offset = 0; offset < hookkit::kPatchLength;) {
+    const hookkit::Instruction insn = hookkit::decode(code + offset);
+    if (insn.is_branch()) return true;
+    if (!insn.known() || insn.flow == hookkit::Flow::kReturn) return false;
+    offset += insn.length;
+  }
+  return false;
+}
+
 // Detours that count and pass through, whatever the routine's arguments and calling
 // convention: inc dword [count]; jmp dword [slot].
 constexpr std::size_t kThunkSize = 16;
@@ -563,6 +634,11 @@ class Runtime : public ::testing::Test {
       void* entry = resolve(routine.library, routine.name);
       ASSERT_NE(entry, nullptr) << routine.library << " " << routine.name;
       ASSERT_EQ(imports.count(entry), 0u) << routine.name << " is called by hookkit";
+      if (routine.stolen_branch) {
+        ASSERT_TRUE(stolen_bytes_branch(entry))
+            << routine.library << " " << routine.name
+            << ": no relative branch in its first bytes any more; choose another routine";
+      }
       thunks_.put(i * kThunkSize, counting_thunk(i));
       // The first call also binds the routine, so that no lazy binding runs while hooked.
       targets_.push_back(Target{&routine, entry, routine.probe(entry),
@@ -656,9 +732,15 @@ TEST_F(Runtime, AllRoutinesHookedTogether) {
     EXPECT_EQ(slots[i], target.entry);
     EXPECT_EQ(hookkit_test::bytes_at(target.entry, target.before.size()), target.before);
   }
-  std::printf("runtime: %zu routines hooked in place and restored\n", targets_.size());
+  std::size_t branching = 0;
+  for (const Target& target : targets_) branching += stolen_bytes_branch(target.before.data());
+  std::printf(
+      "runtime: %zu routines hooked in place and restored, %zu with a relative branch in the "
+      "bytes the hook takes (marked b)\n",
+      targets_.size(), branching);
   for (const Target& target : targets_) {
-    std::printf("runtime:   %-12s %-28s", target.routine->library, target.routine->name);
+    std::printf("runtime:   %-13s %-28.28s %c", target.routine->library, target.routine->name,
+                stolen_bytes_branch(target.before.data()) ? 'b' : ' ');
     for (std::size_t k = 0; k < 8; ++k) std::printf(" %02x", target.before[k]);
     std::printf("\n");
   }
