@@ -262,10 +262,8 @@ bool refers_to(const os::ThreadState& state, const HookBlock* block) {
   for (std::uintptr_t value : state.registers) {
     if (within(value, begin, kBlockSize)) return true;
   }
-  for (std::size_t i = 0; state.sp != 0 && i < os::kStackWordsChecked; ++i) {
-    std::uintptr_t word = 0;
-    if (!os::read_stack_word(state.sp + i * sizeof word, &word)) break;
-    if (within(word, begin, kBlockSize)) return true;
+  for (std::size_t i = 0; i < state.stack_words; ++i) {
+    if (within(state.stack[i], begin, kBlockSize)) return true;
   }
   return false;
 }
@@ -275,13 +273,8 @@ bool refers_to(const os::ThreadState& state, const HookBlock* block) {
 // A block that a stopped thread runs in, or whose address it holds in a register or on top
 // of its stack (a slot's value loaded for a call), is kept rather than freed under it.
 bool Transaction::still_used(const HookBlock* block) const {
-  for (HANDLE thread : threads()) {
-    os::ThreadState state;
-    if (os::get_thread_state(thread, &state) && refers_to(state, block)) return true;
-  }
   for (std::size_t i = 0; i < os::held_thread_count(); ++i) {
-    os::ThreadState state;
-    if (os::held_thread_state(i, &state) && refers_to(state, block)) return true;
+    if (refers_to(os::held_thread(i), block)) return true;
   }
   return false;
 }
@@ -304,17 +297,10 @@ void Transaction::free_retired() {
 }
 
 void Transaction::move_threads() const {
-  for (HANDLE thread : threads()) {
-    os::ThreadState state;
-    if (!os::get_thread_state(thread, &state)) continue;
-    const std::uintptr_t moved = moved_ip(state.ip);
-    if (moved != state.ip) os::set_instruction_pointer(thread, moved);
-  }
   for (std::size_t i = 0; i < os::held_thread_count(); ++i) {
-    os::ThreadState state;
-    if (!os::held_thread_state(i, &state)) continue;
-    const std::uintptr_t moved = moved_ip(state.ip);
-    if (moved != state.ip) os::move_held_thread(i, moved);
+    const std::uintptr_t ip = os::held_thread(i).ip;
+    const std::uintptr_t moved = moved_ip(ip);
+    if (moved != ip) os::move_held_thread(i, moved);
   }
 }
 
