@@ -64,12 +64,20 @@ class WritablePages {
   bool ok_ = false;
 };
 
-bool put_live(std::uintptr_t address, const std::uint8_t* bytes, std::size_t size) {
+// The one path of every code write: the pages made writable, the bytes stored (live: as a
+// thread arriving meanwhile may see them, see store_live), the protection restored, the
+// instruction cache flushed.
+bool put_code(std::uintptr_t address, const void* bytes, std::size_t size, bool live) {
   WritablePages pages(address, size);
   if (!pages.ok()) return false;
-  store_live(reinterpret_cast<std::uint8_t*>(address), bytes, size);
+  auto* at = reinterpret_cast<std::uint8_t*>(address);
+  if (live) {
+    store_live(at, static_cast<const std::uint8_t*>(bytes), size);
+  } else {
+    std::memcpy(at, bytes, size);
+  }
   const bool restored = pages.restore();
-  os::flush_instruction_cache(reinterpret_cast<void*>(address), size);
+  os::flush_instruction_cache(at, size);
   return restored;
 }
 
@@ -99,81 +107,35 @@ void store_live(std::uint8_t* at, const std::uint8_t* bytes, std::size_t size) {
 }
 
 Error write_code(std::uintptr_t address, const void* bytes, std::size_t size) {
-  os::Protection previous;
-  void* at = reinterpret_cast<void*>(address);
-  if (!os::make_writable(at, size, &previous)) return fail(ErrorCode::kProtectFailed, address);
-  std::memcpy(at, bytes, size);
-  const bool restored = os::restore_protection(at, size, previous);
-  os::flush_instruction_cache(at, size);
-  return restored ? Error{} : fail(ErrorCode::kProtectFailed, address);
+  return put_code(address, bytes, size, false) ? Error{} : fail(ErrorCode::kProtectFailed, address);
 }
 
 Error CodeWriter::write(std::uintptr_t address, const void* bytes, std::size_t size) {
-  const auto* source = static_cast<const std::uint8_t*>(bytes);
-  const std::size_t page = os::page_size();
-  // Pages of one write may belong to mappings with different protections: one at a time.
-  while (size > 0) {
-    const std::size_t room = page - (address & (page - 1));
-    const std::size_t chunk = size < room ? size : room;
-    if (Error error = write_within_page(address, source, chunk)) return error;
-    address += chunk;
-    source += chunk;
-    size -= chunk;
-  }
-  return Error{};
+  return logged_write(address, bytes, size, false);
 }
 
 Error CodeWriter::write_live(std::uintptr_t address, const void* bytes, std::size_t size) {
-  if (count_ == kMaxWrites) return fail(ErrorCode::kTooManyHooks, address);
-  Undo& undo = undo_[count_];
-  undo.address = address;
-  undo.size = static_cast<std::uint8_t>(size);
-  undo.live = true;
-  std::memcpy(undo.bytes, reinterpret_cast<const void*>(address), size);
-  WritablePages pages(address, size);
-  if (!pages.ok()) return fail(ErrorCode::kProtectFailed, address);
-  store_live(reinterpret_cast<std::uint8_t*>(address), static_cast<const std::uint8_t*>(bytes),
-             size);
-  const bool restored = pages.restore();
-  os::flush_instruction_cache(reinterpret_cast<void*>(address), size);
-  ++count_;
-  if (!restored) return fail(ErrorCode::kProtectFailed, address);
-  return Error{};
+  return logged_write(address, bytes, size, true);
 }
 
-Error CodeWriter::write_within_page(std::uintptr_t address, const std::uint8_t* bytes,
-                                    std::size_t size) {
-  void* at = reinterpret_cast<void*>(address);
-  if (count_ == kMaxWrites) return fail(ErrorCode::kTooManyHooks, address);
-  Undo& undo = undo_[count_];
-  undo.address = address;
-  undo.size = static_cast<std::uint8_t>(size);
-  undo.live = false;
-  std::memcpy(undo.bytes, at, size);
-
-  os::Protection previous;
-  if (!os::make_writable(at, size, &previous)) return fail(ErrorCode::kProtectFailed, address);
-  std::memcpy(at, bytes, size);
-  const bool restored = os::restore_protection(at, size, previous);
-  os::flush_instruction_cache(at, size);
+Error CodeWriter::logged_write(std::uintptr_t address, const void* bytes, std::size_t size,
+                               bool live) {
+  if (count_ == kCapacity || size > kMaxWrite) return fail(ErrorCode::kTooManyHooks, address);
+  Entry& entry = log_[count_];
+  entry.address = address;
+  entry.size = static_cast<std::uint8_t>(size);
+  entry.live = live;
+  std::memcpy(entry.bytes, reinterpret_cast<const void*>(address), size);
+  // Logged before the pages are touched: a write that failed part-way is undone too.
   ++count_;
-  if (!restored) return fail(ErrorCode::kProtectFailed, address);
+  if (!put_code(address, bytes, size, live)) return fail(ErrorCode::kProtectFailed, address);
   return Error{};
 }
 
 void CodeWriter::undo() {
   while (count_ > 0) {
-    const Undo& undo = undo_[--count_];
-    if (undo.live) {
-      put_live(undo.address, undo.bytes, undo.size);
-      continue;
-    }
-    void* at = reinterpret_cast<void*>(undo.address);
-    os::Protection previous;
-    if (!os::make_writable(at, undo.size, &previous)) continue;
-    std::memcpy(at, undo.bytes, undo.size);
-    os::restore_protection(at, undo.size, previous);
-    os::flush_instruction_cache(at, undo.size);
+    const Entry& entry = log_[--count_];
+    put_code(entry.address, entry.bytes, entry.size, entry.live);
   }
 }
 

@@ -7,12 +7,22 @@
 #include <cstdint>
 
 #include "error.h"
+#include "transaction_limits.h"
 
 namespace hookkit {
 
 class CodeWriter {
  public:
-  // Writes `size` bytes (at most kMaxWrite) at `address`.
+  static constexpr std::size_t kMaxWrite = 128;
+  // One write's old bytes, kept for the undo.
+  struct Entry {
+    std::uintptr_t address = 0;
+    std::uint8_t size = 0;
+    bool live = false;
+    std::uint8_t bytes[kMaxWrite] = {};
+  };
+
+  // Writes `size` bytes (at most kMaxWrite, within two pages) at `address`.
   Error write(std::uintptr_t address, const void* bytes, std::size_t size);
   template <typename T>
   Error write_value(std::uintptr_t address, const T& value) {
@@ -24,23 +34,15 @@ class CodeWriter {
   Error write_live(std::uintptr_t address, const void* bytes, std::size_t size);
   // Puts back everything written so far, newest first.
   void undo();
-  // Forgets the old bytes: what was written stays.
-  void keep() { count_ = 0; }
-
-  static constexpr std::size_t kMaxWrite = 128;
-  // Writes one commit may make: each pending hook writes at most two page pieces.
-  static constexpr std::size_t kMaxWrites = 2 * 64;
+  // Empties the log: what was written stays and can no longer be undone.
+  void forget_old_bytes() { count_ = 0; }
 
  private:
-  struct Undo {
-    std::uintptr_t address = 0;
-    std::uint8_t size = 0;
-    bool live = false;
-    std::uint8_t bytes[kMaxWrite] = {};
-  };
-  Error write_within_page(std::uintptr_t address, const std::uint8_t* bytes, std::size_t size);
+  Error logged_write(std::uintptr_t address, const void* bytes, std::size_t size, bool live);
 
-  Undo undo_[kMaxWrites] = {};
+  // Room for every write of the most hooks one transaction may change.
+  static constexpr std::size_t kCapacity = kMaxWritesPerHook * kMaxPendingHooks;
+  Entry log_[kCapacity] = {};
   std::size_t count_ = 0;
 };
 

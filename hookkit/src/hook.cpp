@@ -18,22 +18,22 @@ const std::uint8_t* code_at(std::uintptr_t address) {
 // Fills `image` (a copy of the block at `block_address`) for stealing the bytes `source`,
 // which run at `target`.
 Error fill_trampoline(HookBlock& image, std::uintptr_t block_address, const std::uint8_t* source,
-                      std::uintptr_t target) {
-  Relocation relocation;
+                      std::uintptr_t target, Relocation* relocation) {
   std::memset(image.trampoline, kInt3, sizeof image.trampoline);
   const std::uintptr_t trampoline = block_address + offsetof(HookBlock, trampoline);
   if (Error error = build_trampoline(source, target, image.trampoline, trampoline,
-                                     sizeof image.trampoline, &relocation)) {
+                                     sizeof image.trampoline, relocation)) {
     return error;
   }
   std::memset(image.saved, 0, sizeof image.saved);
-  std::memcpy(image.saved, source, relocation.stolen_length);
-  image.saved_length = relocation.stolen_length;
-  image.trampoline_length = relocation.code_length;
+  std::memcpy(image.saved, source, relocation->stolen_length);
+  image.saved_length = relocation->stolen_length;
+  image.trampoline_length = relocation->code_length;
   return Error{};
 }
 
-Error build_block(HookBlock* block, std::uintptr_t target, std::uintptr_t detour) {
+Error build_block(HookBlock* block, std::uintptr_t target, std::uintptr_t detour,
+                  Relocation* relocation) {
   HookBlock image{};
   image.magic = kBlockMagic;
   image.version = kBlockVersion;
@@ -43,7 +43,8 @@ Error build_block(HookBlock* block, std::uintptr_t target, std::uintptr_t detour
   image.detour = static_cast<std::uint32_t>(detour);
   image.entry = jmp_from(entry_address(block), detour);
   std::memset(image.entry_padding, kInt3, sizeof image.entry_padding);
-  if (Error error = fill_trampoline(image, address_of(block), code_at(target), target)) {
+  if (Error error =
+          fill_trampoline(image, address_of(block), code_at(target), target, relocation)) {
     return error;
   }
   return write_code(address_of(block), &image, sizeof image);
@@ -56,10 +57,11 @@ struct SavedCopy {
 
 }  // namespace
 
-Error prepare_attach(std::uintptr_t target, std::uintptr_t detour, HookBlock** block) {
+Error prepare_attach(std::uintptr_t target, std::uintptr_t detour, HookBlock** block,
+                     Relocation* relocation) {
   HookBlock* fresh = allocate_block();
   if (fresh == nullptr) return fail(ErrorCode::kOutOfMemory, target);
-  if (Error error = build_block(fresh, target, detour)) {
+  if (Error error = build_block(fresh, target, detour, relocation)) {
     discard_block(fresh);
     return error;
   }
@@ -73,10 +75,19 @@ void discard_block(HookBlock* block) {
   release_block(block);
 }
 
-Error refresh_block(HookBlock* block) {
+Error refresh_block(HookBlock* block, Relocation* relocation) {
   const std::uintptr_t target = block->target;
   if (std::memcmp(code_at(target), block->saved, block->saved_length) == 0) return Error{};
-  return build_block(block, target, block->detour);
+  return build_block(block, target, block->detour, relocation);
+}
+
+Relocation relocation_of(const HookBlock* block) {
+  SavedCopy saved;
+  std::memcpy(saved.bytes, block->saved, block->saved_length);
+  Relocation relocation;
+  build_trampoline(saved.bytes, block->target, nullptr, trampoline_address(block),
+                   kTrampolineCapacity, &relocation);
+  return relocation;
 }
 
 Error apply_attach(HookBlock* block, CodeWriter& writer) {
@@ -130,8 +141,9 @@ Error apply_detach(const DetachPlan& plan, CodeWriter& writer) {
       std::memcpy(&image, plan.parent, sizeof image);
       SavedCopy saved;
       std::memcpy(saved.bytes, block->saved, block->saved_length);
-      if (Error error =
-              fill_trampoline(image, address_of(plan.parent), saved.bytes, block->target)) {
+      Relocation relocation;
+      if (Error error = fill_trampoline(image, address_of(plan.parent), saved.bytes, block->target,
+                                        &relocation)) {
         return error;
       }
       if (Error error = writer.write(address_of(plan.parent), &image, offsetof(HookBlock, entry))) {

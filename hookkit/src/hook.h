@@ -2,22 +2,29 @@
 // a hook out of the chain of hooks on its routine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "block.h"
 #include "code_writer.h"
 #include "error.h"
+#include "trampoline.h"
 
 namespace hookkit {
 
-// Allocates and fills a block for hooking `target` with `detour`. Nothing references the
-// block yet; discard_block() frees it again.
-Error prepare_attach(std::uintptr_t target, std::uintptr_t detour, HookBlock** block);
+// Allocates and fills a block for hooking `target` with `detour`, and reports where each
+// stolen instruction went in its trampoline. Nothing references the block yet;
+// discard_block() frees it again.
+Error prepare_attach(std::uintptr_t target, std::uintptr_t detour, HookBlock** block,
+                     Relocation* relocation);
 void discard_block(HookBlock* block);
 
-// Rebuilds the block should the routine have changed since prepare_attach. Its trampoline is
-// then ready to be called before the routine leads to the block.
-Error refresh_block(HookBlock* block);
+// Rebuilds the block should the routine have changed since prepare_attach (`relocation`
+// follows). Its trampoline is then ready to be called before the routine leads to the block.
+Error refresh_block(HookBlock* block, Relocation* relocation);
+// Where each instruction of a placed hook's stolen bytes went in its trampoline (the block may
+// come from another copy of hookkit: only its saved bytes tell).
+Relocation relocation_of(const HookBlock* block);
 // Points the routine at the block.
 Error apply_attach(HookBlock* block, CodeWriter& writer);
 

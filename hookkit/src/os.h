@@ -38,42 +38,46 @@ void flush_instruction_cache(const void* address, std::size_t size);
 // code needs between the steps of a live write (best effort where the OS offers no means).
 void serialize_instruction_fetch();
 
-// Where a stopped thread is and which addresses it holds: a code address in a register or in
-// the top words of its stack may be a jump or call it is about to make.
-struct ThreadState {
-  std::uintptr_t ip = 0;
-  std::uintptr_t sp = 0;
-  std::uintptr_t registers[7] = {};  // eax ecx edx ebx esi edi ebp
-};
-inline constexpr std::size_t kStackWordsChecked = 16;
-// Reads a word of another stopped thread's stack; false where the address is not readable
-// (the top words of a thread that has hardly started may lie past its stack's end).
-bool read_stack_word(std::uintptr_t address, std::uintptr_t* value);
+// Reads up to `count` words of memory from `address` on, as a stopped thread's stack holds
+// them, into `words`; returns how many were read, ending at the first word that cannot be
+// read. An unreadable address never faults the caller: the top words of a thread that has
+// hardly started may lie past its stack's end.
+std::size_t read_stack_words(std::uintptr_t address, std::uintptr_t* words, std::size_t count);
 
 // Threads named to a transaction.
 bool is_calling_thread(HANDLE thread);
-// Windows only: stop and restart a named thread, read its state and move its instruction
-// pointer. Elsewhere these fail: a thread cannot be named from outside there.
+// Windows only: stop and restart a named thread. Elsewhere suspending fails: a thread cannot
+// be named from outside there.
 bool suspend_thread(HANDLE thread);
 void resume_thread(HANDLE thread);
-bool get_thread_state(HANDLE thread, ThreadState* state);
-bool set_instruction_pointer(HANDLE thread, std::uintptr_t ip);
+
+// One stopped thread as the commit sees it, read once when the hold has stopped it: where it
+// is and which addresses it holds (a code address in a register or in the top words of its
+// stack may be a jump or call it is about to make).
+inline constexpr std::size_t kStackWordsChecked = 16;
+struct ThreadState {
+  std::uintptr_t ip = 0;
+  std::uintptr_t registers[7] = {};               // eax ecx edx ebx esi edi ebp
+  std::uintptr_t stack[kStackWordsChecked] = {};  // the top words, from esp upwards
+  std::size_t stack_words = 0;                    // of those, the ones that could be read
+};
 
 // Holds every other thread of the process still for a commit: all but the caller and the
-// `named` ones (already suspended). Everything the hold needs (the thread list, handles,
-// the signal handler) is taken before the first thread stops, so no held thread can own a
-// lock the committer then needs. A thread that cannot be held (it blocks the signal for
-// good, does not answer within a bounded wait, or is beyond the capacity) runs on: only the
-// order of the writes protects it, and the blocks the commit removes are kept. Returns the
-// number of threads held.
-std::size_t hold_other_threads(const HANDLE* named, std::size_t named_count);
+// `named` ones (already suspended), which are taken into the hold's list of stopped threads
+// but left suspended by the release. Everything the hold needs (the thread list, handles, the
+// signal handler) is taken before the first thread stops, so no held thread can own a lock
+// the committer then needs. A thread that cannot be held (it blocks the signal for good, does
+// not answer within a bounded wait, or is beyond the capacity) runs on: only the order of the
+// writes protects it, and the blocks the commit removes are kept.
+void hold_other_threads(const HANDLE* named, std::size_t named_count);
 // Whether the last hold stopped every other thread it could find in the process: only then
 // may a commit free a block that a thread might still be running in.
 bool held_every_thread();
+// The threads the hold stopped (held and named), each read once.
 std::size_t held_thread_count();
-// State of the index-th thread hold_other_threads counted, false if it is not held after all.
-bool held_thread_state(std::size_t index, ThreadState* state);
-bool move_held_thread(std::size_t index, std::uintptr_t ip);
+const ThreadState& held_thread(std::size_t index);
+// Moves the index-th stopped thread's instruction pointer; its record follows.
+void move_held_thread(std::size_t index, std::uintptr_t ip);
 void release_held_threads();
 
 #ifdef HOOKKIT_TEST_SEAMS

@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -136,13 +137,14 @@ void serialize_instruction_fetch() {
   if (state == 1) syscall(SYS_membarrier, kSyncCore, 0);
 }
 
-// A thread interrupted by the hold has its own frames above its stack pointer, so the words
-// there are mapped. The stack is that thread's, with whatever a sanitizer keeps there around
-// its locals: it is read as the processor does, unchecked.
-__attribute__((no_sanitize_address, noinline)) bool read_stack_word(std::uintptr_t address,
-                                                                    std::uintptr_t* value) {
-  *value = *reinterpret_cast<const std::uintptr_t*>(address);
-  return true;
+std::size_t read_stack_words(std::uintptr_t address, std::uintptr_t* words, std::size_t count) {
+  // Through the kernel (process_vm_readv on this process), which stops at the first page it
+  // cannot read instead of faulting the committer. The stack belongs to another thread, with
+  // whatever a sanitizer keeps around that thread's locals: read as the processor sees it.
+  iovec local = {words, count * sizeof *words};
+  iovec remote = {reinterpret_cast<void*>(address), count * sizeof *words};
+  const long got = syscall(SYS_process_vm_readv, getpid(), &local, 1, &remote, 1, 0);
+  return got <= 0 ? 0 : static_cast<std::size_t>(got) / sizeof *words;
 }
 
 bool is_calling_thread(HANDLE thread) {
@@ -153,11 +155,5 @@ bool suspend_thread(HANDLE) {
   return false;
 }
 void resume_thread(HANDLE) {}
-bool get_thread_state(HANDLE, ThreadState*) {
-  return false;
-}
-bool set_instruction_pointer(HANDLE, std::uintptr_t) {
-  return false;
-}
 
 }  // namespace hookkit::os

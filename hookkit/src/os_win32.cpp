@@ -1,4 +1,4 @@
-// OS layer for Windows: VirtualAlloc/VirtualProtect, thread suspension and context. Holding
+// OS layer for Windows: VirtualAlloc/VirtualProtect, thread suspension. Holding
 // every thread: thread_hold_win32.cpp.
 #include <windows.h>
 
@@ -58,13 +58,25 @@ void serialize_instruction_fetch() {
   FlushProcessWriteBuffers();
 }
 
-bool read_stack_word(std::uintptr_t address, std::uintptr_t* value) {
-  // Through the kernel, so that a word past the end of a new thread's stack fails the read
-  // instead of faulting the committer.
+std::size_t read_stack_words(std::uintptr_t address, std::uintptr_t* words, std::size_t count) {
+  // Through the kernel, which fails a read that reaches an unreadable page instead of
+  // faulting the committer: the whole run at once, and word by word only when that fails.
+  const HANDLE process = GetCurrentProcess();
   SIZE_T read = 0;
-  return ReadProcessMemory(GetCurrentProcess(), reinterpret_cast<LPCVOID>(address), value,
-                           sizeof *value, &read) != 0 &&
-         read == sizeof *value;
+  if (ReadProcessMemory(process, reinterpret_cast<LPCVOID>(address), words, count * sizeof *words,
+                        &read) &&
+      read == count * sizeof *words) {
+    return count;
+  }
+  std::size_t done = 0;
+  for (; done < count; ++done) {
+    const auto at = reinterpret_cast<LPCVOID>(address + done * sizeof *words);
+    if (!ReadProcessMemory(process, at, &words[done], sizeof *words, &read) ||
+        read != sizeof *words) {
+      break;
+    }
+  }
+  return done;
 }
 
 bool is_calling_thread(HANDLE thread) {
@@ -77,28 +89,6 @@ bool suspend_thread(HANDLE thread) {
 
 void resume_thread(HANDLE thread) {
   ResumeThread(thread);
-}
-
-bool get_thread_state(HANDLE thread, ThreadState* state) {
-  CONTEXT context = {};
-  context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER;
-  if (!GetThreadContext(thread, &context)) return false;
-  state->ip = context.Eip;
-  state->sp = context.Esp;
-  const DWORD registers[] = {context.Eax, context.Ecx, context.Edx, context.Ebx,
-                             context.Esi, context.Edi, context.Ebp};
-  for (std::size_t i = 0; i < sizeof registers / sizeof registers[0]; ++i) {
-    state->registers[i] = registers[i];
-  }
-  return true;
-}
-
-bool set_instruction_pointer(HANDLE thread, std::uintptr_t ip) {
-  CONTEXT context = {};
-  context.ContextFlags = CONTEXT_CONTROL;
-  if (!GetThreadContext(thread, &context)) return false;
-  context.Eip = static_cast<DWORD>(ip);
-  return SetThreadContext(thread, &context) != 0;
 }
 
 }  // namespace hookkit::os

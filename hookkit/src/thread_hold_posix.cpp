@@ -67,7 +67,11 @@ struct sigaction previous_action;
 
 // Committer-only state of the current hold.
 Waiting waiting[kMaxHeld];
-bool held[kMaxHeld];  // answered in time: its context is read and may be moved
+// The threads that answered in time, each read once: the index of its parked entry (whose
+// context a move writes) and its state.
+std::size_t held_parked[kMaxHeld];
+ThreadState states[kMaxHeld];
+std::size_t held_count = 0;
 bool every_thread_held = false;
 int known_blockers[kMaxKnownBlockers];
 
@@ -259,13 +263,26 @@ bool settled(std::size_t index, long long now, bool look_at_mask) {
   return false;
 }
 
+// Where the parked thread was interrupted and what its registers and top stack words hold.
+void read_state(const ucontext_t& context, ThreadState* state) {
+  const greg_t* registers = context.uc_mcontext.gregs;
+  state->ip = static_cast<std::uintptr_t>(registers[REG_EIP]);
+  const int order[] = {REG_EAX, REG_ECX, REG_EDX, REG_EBX, REG_ESI, REG_EDI, REG_EBP};
+  for (std::size_t i = 0; i < sizeof order / sizeof order[0]; ++i) {
+    state->registers[i] = static_cast<std::uintptr_t>(registers[order[i]]);
+  }
+  state->stack_words = read_stack_words(static_cast<std::uintptr_t>(registers[REG_ESP]),
+                                        state->stack, kStackWordsChecked);
+}
+
 }  // namespace
 
-std::size_t hold_other_threads(const HANDLE*, std::size_t) {
+void hold_other_threads(const HANDLE*, std::size_t) {
   __atomic_store_n(&parked_count, 0, __ATOMIC_RELEASE);
+  held_count = 0;
   every_thread_held = false;
   hold_signal = free_signal();
-  if (hold_signal == 0) return 0;
+  if (hold_signal == 0) return;
 
   int tids[kMaxHeld + 1];
   const std::size_t listed = list_threads(tids, kMaxHeld + 1);
@@ -279,13 +296,12 @@ std::size_t hold_other_threads(const HANDLE*, std::size_t) {
     parked[count].context = nullptr;
     parked[count].acknowledged = 0;
     waiting[count] = Waiting{false, 0};
-    held[count] = false;
     ++count;
   }
   if (count == 0) {
     hold_signal = 0;
     every_thread_held = !too_many;
-    return 0;
+    return;
   }
 
   struct sigaction action = {};
@@ -294,7 +310,7 @@ std::size_t hold_other_threads(const HANDLE*, std::size_t) {
   sigemptyset(&action.sa_mask);
   if (sigaction(hold_signal, &action, &previous_action) != 0) {
     hold_signal = 0;
-    return 0;
+    return;
   }
   __atomic_store_n(&hold_generation, hold_generation + 1, __ATOMIC_RELEASE);
   if (hold_generation == 0) __atomic_store_n(&hold_generation, 1, __ATOMIC_RELEASE);
@@ -319,15 +335,16 @@ std::size_t hold_other_threads(const HANDLE*, std::size_t) {
   }
   // What the commit works with is fixed here: a thread that answers later still waits for
   // the release, but its context is neither read nor moved.
-  std::size_t answered_count = 0;
   std::size_t gone = 0;
   for (std::size_t i = 0; i < count; ++i) {
-    held[i] = answered(i);
-    answered_count += held[i];
-    gone += !held[i] && parked[i].tid == 0;
+    if (answered(i)) {
+      held_parked[held_count] = i;
+      read_state(*parked[i].context, &states[held_count++]);
+    } else {
+      gone += parked[i].tid == 0;
+    }
   }
-  every_thread_held = !too_many && answered_count + gone == count;
-  return answered_count;
+  every_thread_held = !too_many && held_count + gone == count;
 }
 
 bool held_every_thread() {
@@ -335,25 +352,16 @@ bool held_every_thread() {
 }
 
 std::size_t held_thread_count() {
-  return parked_count;
+  return held_count;
 }
 
-bool held_thread_state(std::size_t index, ThreadState* state) {
-  if (index >= parked_count || !held[index]) return false;
-  const greg_t* registers = parked[index].context->uc_mcontext.gregs;
-  state->ip = static_cast<std::uintptr_t>(registers[REG_EIP]);
-  state->sp = static_cast<std::uintptr_t>(registers[REG_ESP]);
-  const int order[] = {REG_EAX, REG_ECX, REG_EDX, REG_EBX, REG_ESI, REG_EDI, REG_EBP};
-  for (std::size_t i = 0; i < sizeof order / sizeof order[0]; ++i) {
-    state->registers[i] = static_cast<std::uintptr_t>(registers[order[i]]);
-  }
-  return true;
+const ThreadState& held_thread(std::size_t index) {
+  return states[index];
 }
 
-bool move_held_thread(std::size_t index, std::uintptr_t ip) {
-  if (index >= parked_count || !held[index]) return false;
-  parked[index].context->uc_mcontext.gregs[REG_EIP] = static_cast<greg_t>(ip);
-  return true;
+void move_held_thread(std::size_t index, std::uintptr_t ip) {
+  parked[held_parked[index]].context->uc_mcontext.gregs[REG_EIP] = static_cast<greg_t>(ip);
+  states[index].ip = ip;
 }
 
 void release_held_threads() {
@@ -370,6 +378,7 @@ void release_held_threads() {
   sigaction(hold_signal, &ignore, nullptr);
   sigaction(hold_signal, &previous_action, nullptr);
   hold_signal = 0;
+  held_count = 0;
   __atomic_store_n(&parked_count, 0, __ATOMIC_RELEASE);
 }
 

@@ -11,9 +11,16 @@ namespace hookkit::os {
 namespace {
 
 constexpr std::size_t kMaxHeld = 256;
+constexpr std::size_t kMaxNamed = 64;
 
-HANDLE held[kMaxHeld];  // null where a thread could not be suspended
-std::size_t held_count = 0;
+// The threads this hold opened and suspended, in the first `opened_count` places (null where
+// one could not be suspended).
+HANDLE opened[kMaxHeld];
+std::size_t opened_count = 0;
+// Every stopped thread the commit works with, held or named, read once.
+HANDLE stopped[kMaxHeld + kMaxNamed];
+ThreadState states[kMaxHeld + kMaxNamed];
+std::size_t stopped_count = 0;
 bool every_thread_held = false;
 
 #ifdef HOOKKIT_TEST_SEAMS
@@ -26,6 +33,28 @@ constexpr bool is_left_unheld(DWORD) {
   return false;
 }
 #endif
+
+// Where the thread stopped and what its registers and top stack words hold. Reading the
+// context also waits until a suspended thread has really stopped: SuspendThread only asks.
+bool read_state(HANDLE thread, ThreadState* state) {
+  CONTEXT context = {};
+  context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER;
+  if (!GetThreadContext(thread, &context)) return false;
+  state->ip = context.Eip;
+  const DWORD registers[] = {context.Eax, context.Ecx, context.Edx, context.Ebx,
+                             context.Esi, context.Edi, context.Ebp};
+  for (std::size_t i = 0; i < sizeof registers / sizeof registers[0]; ++i) {
+    state->registers[i] = registers[i];
+  }
+  state->stack_words = read_stack_words(context.Esp, state->stack, kStackWordsChecked);
+  return true;
+}
+
+bool add_stopped(HANDLE thread) {
+  if (!read_state(thread, &states[stopped_count])) return false;
+  stopped[stopped_count++] = thread;
+  return true;
+}
 
 bool is_named(DWORD id, const HANDLE* named, std::size_t named_count) {
   for (std::size_t i = 0; i < named_count; ++i) {
@@ -42,14 +71,15 @@ void leave_thread_unheld(unsigned long thread_id) {
 }
 #endif
 
-std::size_t hold_other_threads(const HANDLE* named, std::size_t named_count) {
-  held_count = 0;
+void hold_other_threads(const HANDLE* named, std::size_t named_count) {
+  opened_count = 0;
+  stopped_count = 0;
   every_thread_held = false;
   bool missed = false;  // a thread of the snapshot that is not held
   const DWORD process = GetCurrentProcessId();
   const DWORD self = GetCurrentThreadId();
   HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return 0;
+  if (snapshot == INVALID_HANDLE_VALUE) return;
   THREADENTRY32 entry;
   entry.dwSize = sizeof entry;
   for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
@@ -57,7 +87,7 @@ std::size_t hold_other_threads(const HANDLE* named, std::size_t named_count) {
         is_named(entry.th32ThreadID, named, named_count)) {
       continue;
     }
-    if (held_count == kMaxHeld || is_left_unheld(entry.th32ThreadID)) {
+    if (opened_count == kMaxHeld || is_left_unheld(entry.th32ThreadID)) {
       missed = true;
       continue;
     }
@@ -65,32 +95,28 @@ std::size_t hold_other_threads(const HANDLE* named, std::size_t named_count) {
         THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT | THREAD_QUERY_INFORMATION,
         FALSE, entry.th32ThreadID);
     if (thread != nullptr) {
-      held[held_count++] = thread;
+      opened[opened_count++] = thread;
     } else {
       missed = true;
     }
   }
   CloseHandle(snapshot);
 
-  std::size_t suspended = 0;
-  for (std::size_t i = 0; i < held_count; ++i) {
-    if (SuspendThread(held[i]) == static_cast<DWORD>(-1)) {
-      CloseHandle(held[i]);
-      held[i] = nullptr;
+  for (std::size_t i = 0; i < opened_count; ++i) {
+    if (SuspendThread(opened[i]) == static_cast<DWORD>(-1)) {
+      CloseHandle(opened[i]);
+      opened[i] = nullptr;
       missed = true;
-      continue;
     }
-    ++suspended;
   }
-  // SuspendThread only asks; reading the context waits until the thread has stopped.
-  for (std::size_t i = 0; i < held_count; ++i) {
-    ThreadState state;
-    if (held[i] != nullptr) get_thread_state(held[i], &state);
+  for (std::size_t i = 0; i < opened_count; ++i) {
+    // A thread whose state cannot be read is not known to be anywhere safe.
+    if (opened[i] != nullptr && !add_stopped(opened[i])) missed = true;
   }
+  for (std::size_t i = 0; i < named_count && i < kMaxNamed; ++i) add_stopped(named[i]);
   // A thread that starts after the snapshot is not known here: it begins in its start
   // routine, and only the order of the writes protects it.
   every_thread_held = !missed;
-  return suspended;
 }
 
 bool held_every_thread() {
@@ -98,24 +124,29 @@ bool held_every_thread() {
 }
 
 std::size_t held_thread_count() {
-  return held_count;
+  return stopped_count;
 }
 
-bool held_thread_state(std::size_t index, ThreadState* state) {
-  return index < held_count && held[index] != nullptr && get_thread_state(held[index], state);
+const ThreadState& held_thread(std::size_t index) {
+  return states[index];
 }
 
-bool move_held_thread(std::size_t index, std::uintptr_t ip) {
-  return index < held_count && held[index] != nullptr && set_instruction_pointer(held[index], ip);
+void move_held_thread(std::size_t index, std::uintptr_t ip) {
+  CONTEXT context = {};
+  context.ContextFlags = CONTEXT_CONTROL;
+  if (!GetThreadContext(stopped[index], &context)) return;
+  context.Eip = static_cast<DWORD>(ip);
+  if (SetThreadContext(stopped[index], &context)) states[index].ip = ip;
 }
 
 void release_held_threads() {
-  for (std::size_t i = 0; i < held_count; ++i) {
-    if (held[i] == nullptr) continue;
-    ResumeThread(held[i]);
-    CloseHandle(held[i]);
+  for (std::size_t i = 0; i < opened_count; ++i) {
+    if (opened[i] == nullptr) continue;
+    ResumeThread(opened[i]);
+    CloseHandle(opened[i]);
   }
-  held_count = 0;
+  opened_count = 0;
+  stopped_count = 0;
 }
 
 }  // namespace hookkit::os

@@ -16,6 +16,8 @@ bool prefixes_droppable(const std::uint8_t* code, unsigned count) {
   return true;
 }
 
+// Appends instructions to a trampoline; without an output buffer it only measures them, so
+// that laying out a trampoline and writing it run the same code.
 class Emitter {
  public:
   Emitter(std::uint8_t* out, std::uintptr_t base, std::size_t capacity)
@@ -23,14 +25,11 @@ class Emitter {
 
   template <typename T>
   bool put(const T& value) {
-    if (length_ + sizeof(T) > capacity_) return false;
-    std::memcpy(out_ + length_, &value, sizeof(T));
-    length_ += sizeof(T);
-    return true;
+    return put_bytes(reinterpret_cast<const std::uint8_t*>(&value), sizeof value);
   }
   bool put_bytes(const std::uint8_t* bytes, std::size_t count) {
     if (length_ + count > capacity_) return false;
-    std::memcpy(out_ + length_, bytes, count);
+    if (out_ != nullptr) std::memcpy(out_ + length_, bytes, count);
     length_ += count;
     return true;
   }
@@ -100,6 +99,67 @@ unsigned padding_length(const std::uint8_t* code) {
   return 0;
 }
 
+// The copy of one stolen instruction, emitted or measured: how each kind of branch is
+// rewritten so that it still reaches `destination` from the trampoline.
+struct Copied {
+  bool fits = true;
+  bool falls_through = true;
+  bool known = true;
+};
+
+Copied emit_copy(Emitter& emit, const Instruction& insn, const std::uint8_t* bytes,
+                 std::uintptr_t at, std::uintptr_t destination) {
+  Copied copied;
+  switch (insn.flow) {
+    case Flow::kPlain:
+    case Flow::kReturn:
+      copied.fits = emit.put_bytes(bytes, insn.length);
+      copied.falls_through = !ends_path(bytes, insn);
+      break;
+    case Flow::kJmpRel8:
+    case Flow::kJmpRel32: {
+      JmpRel32 jmp;
+      jmp.displacement = rel32(emit.next_after(sizeof jmp), destination);
+      copied.fits = emit.put(jmp);
+      copied.falls_through = false;
+      break;
+    }
+    case Flow::kCallRel32: {
+      // A call that starts in the first 5 bytes reaches past them, so it is always the last
+      // stolen instruction. It pushes its original return address and jumps: the callee
+      // returns straight into the routine, and code that reads its return address (the PIC
+      // get-pc thunks) sees the address it expects.
+      PushImm32 push;
+      push.value = static_cast<std::uint32_t>(at + insn.length);
+      JmpRel32 jmp;
+      copied.fits = emit.put(push);
+      jmp.displacement = rel32(emit.next_after(sizeof jmp), destination);
+      copied.fits = copied.fits && emit.put(jmp);
+      copied.falls_through = false;
+      break;
+    }
+    case Flow::kJccRel8:
+    case Flow::kJccRel32: {
+      JccRel32 jcc;
+      jcc.opcode = static_cast<std::uint8_t>(0x80 | (insn.opcode & 0x0F));
+      jcc.displacement = rel32(emit.next_after(sizeof jcc), destination);
+      copied.fits = emit.put(jcc);
+      break;
+    }
+    case Flow::kLoopRel8: {
+      LoopWide loop;
+      loop.opcode = insn.opcode;
+      loop.far_jump.displacement = rel32(emit.next_after(sizeof loop), destination);
+      copied.fits = emit.put(loop);
+      break;
+    }
+    default:
+      copied.known = false;
+      break;
+  }
+  return copied;
+}
+
 }  // namespace
 
 Error build_trampoline(const std::uint8_t* source, std::uintptr_t source_address, std::uint8_t* out,
@@ -133,33 +193,13 @@ Error build_trampoline(const std::uint8_t* source, std::uintptr_t source_address
   }
   r.stolen_length = static_cast<std::uint8_t>(offset);
 
-  // Pass 2: emit. Copies have the same length wherever they land, so the offset of each copy
-  // is known before the branches that point at it are written.
-  std::size_t copy_offset = 0;
+  // Pass 2: lay the copies out. Each has the same length wherever it lands, so measuring
+  // them places every copy before the branches that point at one are written.
+  Emitter layout(nullptr, out_address, capacity);
   for (unsigned i = 0; i < r.count; ++i) {
-    r.trampoline_offset[i] = static_cast<std::uint8_t>(copy_offset);
-    switch (stolen[i].flow) {
-      case Flow::kPlain:
-      case Flow::kReturn:
-        copy_offset += stolen[i].length;
-        break;
-      case Flow::kJmpRel8:
-      case Flow::kJmpRel32:
-        copy_offset += sizeof(JmpRel32);
-        break;
-      case Flow::kCallRel32:
-        copy_offset += sizeof(PushImm32) + sizeof(JmpRel32);
-        break;
-      case Flow::kJccRel8:
-      case Flow::kJccRel32:
-        copy_offset += sizeof(JccRel32);
-        break;
-      case Flow::kLoopRel8:
-        copy_offset += sizeof(LoopWide);
-        break;
-      default:
-        break;
-    }
+    r.trampoline_offset[i] = static_cast<std::uint8_t>(layout.length());
+    emit_copy(layout, stolen[i], source + r.source_offset[i], source_address + r.source_offset[i],
+              0);
   }
 
   // A branch into the stolen range goes to the copy of the instruction it lands on.
@@ -181,6 +221,7 @@ Error build_trampoline(const std::uint8_t* source, std::uintptr_t source_address
     return false;  // lands inside an instruction
   };
 
+  // Pass 3: emit (or, without `out`, only measure: the layout is all a caller wanted).
   Emitter emit(out, out_address, capacity);
   bool falls_through = true;
   for (unsigned i = 0; i < r.count; ++i) {
@@ -191,55 +232,9 @@ Error build_trampoline(const std::uint8_t* source, std::uintptr_t source_address
     if (insn.is_branch() && !destination_of(i, &destination)) {
       return fail(ErrorCode::kUnrelocatable, at);
     }
-    bool fits = true;
-    falls_through = true;
-    switch (insn.flow) {
-      case Flow::kPlain:
-      case Flow::kReturn:
-        fits = emit.put_bytes(bytes, insn.length);
-        falls_through = !ends_path(bytes, insn);
-        break;
-      case Flow::kJmpRel8:
-      case Flow::kJmpRel32: {
-        JmpRel32 jmp;
-        jmp.displacement = rel32(emit.next_after(sizeof jmp), destination);
-        fits = emit.put(jmp);
-        falls_through = false;
-        break;
-      }
-      case Flow::kCallRel32: {
-        // A call that starts in the first 5 bytes reaches past them, so it is always the last
-        // stolen instruction. It pushes its original return address and jumps: the callee
-        // returns straight into the routine, and code that reads its return address (the PIC
-        // get-pc thunks) sees the address it expects.
-        PushImm32 push;
-        push.value = static_cast<std::uint32_t>(at + insn.length);
-        JmpRel32 jmp;
-        fits = emit.put(push);
-        jmp.displacement = rel32(emit.next_after(sizeof jmp), destination);
-        fits = fits && emit.put(jmp);
-        falls_through = false;
-        break;
-      }
-      case Flow::kJccRel8:
-      case Flow::kJccRel32: {
-        JccRel32 jcc;
-        jcc.opcode = static_cast<std::uint8_t>(0x80 | (insn.opcode & 0x0F));
-        jcc.displacement = rel32(emit.next_after(sizeof jcc), destination);
-        fits = emit.put(jcc);
-        break;
-      }
-      case Flow::kLoopRel8: {
-        LoopWide loop;
-        loop.opcode = insn.opcode;
-        loop.far_jump.displacement = rel32(emit.next_after(sizeof loop), destination);
-        fits = emit.put(loop);
-        break;
-      }
-      default:
-        return fail(ErrorCode::kUnrelocatable, at);
-    }
-    if (!fits) return fail(ErrorCode::kUnrelocatable, at);
+    const Copied copied = emit_copy(emit, insn, bytes, at, destination);
+    if (!copied.known || !copied.fits) return fail(ErrorCode::kUnrelocatable, at);
+    falls_through = copied.falls_through;
   }
 
   r.jump_back_offset = static_cast<std::uint8_t>(emit.length());

@@ -31,8 +31,9 @@ struct Relocation {
 };
 
 // Relocates the instructions at `source`, which run at address `source_address`, into `out`,
-// which will run at `out_address`. `source` must be readable for the whole of every stolen
-// instruction. Fails when an instruction is unknown or cannot be moved, or when code that
+// which will run at `out_address`; with a null `out` only `relocation` is filled in (the
+// layout of a trampoline that already exists). `source` must be readable for the whole of every
+// stolen instruction. Fails when an instruction is unknown or cannot be moved, or when code that
 // something else runs follows a ret or jmp inside the first 5 bytes.
 Error build_trampoline(const std::uint8_t* source, std::uintptr_t source_address, std::uint8_t* out,
                        std::uintptr_t out_address, std::size_t capacity, Relocation* relocation);

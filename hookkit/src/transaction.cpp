@@ -1,24 +1,9 @@
 #include "transaction.h"
 
-#include <cstring>
-
-#include "decoder.h"
 #include "os.h"
-#include "trampoline.h"
 
 namespace hookkit {
 namespace {
-
-// The instruction layout of a hook's trampoline, recomputed from its saved bytes.
-Relocation relocation_of(const HookBlock* block) {
-  std::uint8_t source[kSavedCapacity + kMaxInstructionLength] = {};
-  std::memcpy(source, block->saved, block->saved_length);
-  std::uint8_t scratch[kTrampolineCapacity];
-  Relocation relocation;
-  build_trampoline(source, block->target, scratch, trampoline_address(block), sizeof scratch,
-                   &relocation);
-  return relocation;
-}
 
 bool within(std::uintptr_t ip, std::uintptr_t begin, std::size_t size) {
   return ip - begin < size;
@@ -89,11 +74,12 @@ Error Transaction::attach(void** slot, void* detour) {
   }
   const auto target = reinterpret_cast<std::uintptr_t>(*slot);
   if (names_target(target)) return record(fail(ErrorCode::kDuplicateTarget, target), slot);
-  HookBlock* block = nullptr;
-  if (Error error = prepare_attach(target, reinterpret_cast<std::uintptr_t>(detour), &block)) {
+  Pending attach{Kind::kAttach, slot, target, nullptr, Relocation{}, DetachPlan{}};
+  if (Error error = prepare_attach(target, reinterpret_cast<std::uintptr_t>(detour), &attach.block,
+                                   &attach.relocation)) {
     return record(error, slot);
   }
-  return add_pending(Kind::kAttach, slot, target, block);
+  return add_pending(attach);
 }
 
 Error Transaction::detach(void** slot, void* detour) {
@@ -110,15 +96,16 @@ Error Transaction::detach(void** slot, void* detour) {
   if (names_target(block->target)) {
     return record(fail(ErrorCode::kDuplicateTarget, block->target), slot);
   }
-  return add_pending(Kind::kDetach, slot, block->target, block);
+  return add_pending(
+      Pending{Kind::kDetach, slot, block->target, block, Relocation{}, DetachPlan{}});
 }
 
-Error Transaction::add_pending(Kind kind, void** slot, std::uintptr_t target, HookBlock* block) {
+Error Transaction::add_pending(const Pending& pending) {
   if (pending_count_ == kMaxPending) {
-    if (kind == Kind::kAttach) discard_block(block);
-    return record(fail(ErrorCode::kTooManyHooks, slot), slot);
+    if (pending.kind == Kind::kAttach) discard_block(pending.block);
+    return record(fail(ErrorCode::kTooManyHooks, pending.slot), pending.slot);
   }
-  pending_[pending_count_++] = Pending{kind, slot, target, block, DetachPlan{}};
+  pending_[pending_count_++] = pending;
   return Error{};
 }
 
@@ -150,25 +137,16 @@ Error Transaction::commit(void*** failed_slot) {
   // The other threads stand still from before the first byte is read for planning until the
   // last block is freed.
   os::hold_other_threads(threads_, thread_count_);
-  // A thread that could not be held may be inside any removed block (an entry thunk or a
-  // trampoline): blocks are freed only by a commit that held every thread.
-  const bool everyone_held = os::held_every_thread();
-  const Error error = write_all(failed_slot);
+  plan_detaches();
+  Error error = refresh_attaches(failed_slot);
+  if (!error) {
+    point_attach_slots();
+    error = write_routines(failed_slot);
+  }
   if (!error) {
     move_threads();
-    // Only now, with the routines restored, do the slots lead to the routines again.
-    for (const Pending& pending : pending()) {
-      if (pending.kind == Kind::kDetach) *pending.slot = reinterpret_cast<void*>(pending.target);
-    }
-    if (everyone_held) free_retired();
-    for (const Pending& pending : pending()) {
-      if (pending.kind != Kind::kDetach || pending.plan.kind == DetachKind::kPassThrough) continue;
-      if (!everyone_held || still_used(pending.block)) {
-        retire(pending.block);
-      } else {
-        discard_block(pending.block);
-      }
-    }
+    restore_detach_slots();
+    free_or_retire_blocks(os::held_every_thread());
   }
   os::release_held_threads();
   if (error) {
@@ -179,77 +157,162 @@ Error Transaction::commit(void*** failed_slot) {
   return Error{};
 }
 
-// Writes every routine or none. Each attached hook's slot holds its trampoline before its
-// routine leads to it: a call that arrives at the new jump at once finds its way through.
-Error Transaction::write_all(void*** failed_slot) {
+Error Transaction::fail_commit(Error error, void** slot, void*** failed_slot) {
+  last_error_ = error;
+  if (failed_slot != nullptr) *failed_slot = slot;
+  return error;
+}
+
+// Which way each hook leaves its routine's chain, and where its trampoline holds each stolen
+// instruction (for the threads moved out of it).
+void Transaction::plan_detaches() {
   for (Pending& pending : pending()) {
-    if (pending.kind == Kind::kDetach) pending.plan = plan_detach(pending.block);
+    if (pending.kind != Kind::kDetach) continue;
+    pending.plan = plan_detach(pending.block);
+    if (pending.plan.kind == DetachKind::kTop) pending.relocation = relocation_of(pending.block);
   }
-  for (const Pending& pending : pending()) {
+}
+
+// A routine changed since its hook was prepared gets its block rebuilt from what it holds now.
+Error Transaction::refresh_attaches(void*** failed_slot) {
+  for (Pending& pending : pending()) {
     if (pending.kind != Kind::kAttach) continue;
-    if (Error error = refresh_block(pending.block)) {
-      last_error_ = error;
-      if (failed_slot != nullptr) *failed_slot = pending.slot;
-      return error;
+    if (Error error = refresh_block(pending.block, &pending.relocation)) {
+      return fail_commit(error, pending.slot, failed_slot);
     }
   }
+  return Error{};
+}
+
+// Each attached hook's slot holds its trampoline before its routine leads to it: a call that
+// arrives at the new jump at once finds its way through.
+void Transaction::point_attach_slots() {
   for (const Pending& pending : pending()) {
     if (pending.kind == Kind::kAttach) {
       *pending.slot = reinterpret_cast<void*>(trampoline_address(pending.block));
     }
   }
-  writer_.keep();
+}
+
+// Writes every routine or none: an OS failure part-way puts back what was written and the
+// attach slots' routines.
+Error Transaction::write_routines(void*** failed_slot) {
+  writer_.forget_old_bytes();
   for (const Pending& pending : pending()) {
     const Error error = pending.kind == Kind::kAttach ? apply_attach(pending.block, writer_)
                                                       : apply_detach(pending.plan, writer_);
-    if (error) {
-      writer_.undo();
-      for (const Pending& attached : this->pending()) {
-        if (attached.kind == Kind::kAttach) {
-          *attached.slot = reinterpret_cast<void*>(attached.target);
-        }
-      }
-      last_error_ = error;
-      if (failed_slot != nullptr) *failed_slot = pending.slot;
-      return error;
+    if (!error) continue;
+    writer_.undo();
+    for (const Pending& attached : this->pending()) {
+      if (attached.kind == Kind::kAttach) *attached.slot = reinterpret_cast<void*>(attached.target);
     }
+    return fail_commit(error, pending.slot, failed_slot);
   }
-  writer_.keep();
+  writer_.forget_old_bytes();
   return Error{};
 }
 
-// Where a suspended thread stopped at `ip` continues once the pending hooks are applied: in
-// the trampoline instead of rewritten bytes of a routine, and out of the blocks of removed
-// hooks into the code that now does their part.
+void Transaction::move_threads() const {
+  for (std::size_t i = 0; i < os::held_thread_count(); ++i) {
+    const std::uintptr_t ip = os::held_thread(i).ip;
+    const std::uintptr_t moved = moved_ip(ip);
+    if (moved != ip) os::move_held_thread(i, moved);
+  }
+}
+
+// Only now, with the routines restored, do the slots lead to the routines again.
+void Transaction::restore_detach_slots() {
+  for (const Pending& pending : pending()) {
+    if (pending.kind == Kind::kDetach) *pending.slot = reinterpret_cast<void*>(pending.target);
+  }
+}
+
+// A thread that could not be held may be inside any removed block (an entry thunk or a
+// trampoline): blocks are freed only by a commit that held every thread, and only once no
+// stopped thread uses them.
+void Transaction::free_or_retire_blocks(bool everyone_held) {
+  if (everyone_held) free_retired();
+  for (const Pending& pending : pending()) {
+    if (pending.kind != Kind::kDetach || pending.plan.kind == DetachKind::kPassThrough) continue;
+    if (!everyone_held || still_used(pending.block)) {
+      retire(pending.block);
+    } else {
+      discard_block(pending.block);
+    }
+  }
+}
+
+namespace {
+
+// A thread stopped in an attached routine's stolen bytes continues at the copy of the
+// instruction it stopped at.
+bool into_trampoline(std::uintptr_t ip, std::uintptr_t target, std::uintptr_t trampoline,
+                     const Relocation& r, std::uintptr_t* moved) {
+  if (!within(ip, target, r.stolen_length)) return false;
+  for (unsigned i = 0; i < r.count; ++i) {
+    if (ip != target + r.source_offset[i]) continue;
+    *moved = trampoline + r.trampoline_offset[i];
+    return true;
+  }
+  return false;
+}
+
+// A thread in the entry thunk or trampoline of a hook removed from the top of its chain
+// continues in the restored routine: at its start, at the instruction whose copy it stopped
+// at, or where the jump back would have taken it.
+bool back_into_routine(std::uintptr_t ip, std::uintptr_t target, const HookBlock* block,
+                       const Relocation& r, std::uintptr_t* moved) {
+  const std::uintptr_t trampoline = trampoline_address(block);
+  if (ip == entry_address(block)) {
+    *moved = target;
+    return true;
+  }
+  if (ip == trampoline + r.jump_back_offset) {
+    *moved = target + r.stolen_length;
+    return true;
+  }
+  for (unsigned i = 0; i < r.count; ++i) {
+    if (ip != trampoline + r.trampoline_offset[i]) continue;
+    *moved = target + r.source_offset[i];
+    return true;
+  }
+  return false;
+}
+
+// A thread in a hook spliced out of the middle of a chain continues in the hook above, whose
+// trampoline is rebuilt with the same layout: its start for the entry thunk, the same offset
+// inside the trampoline.
+bool into_parent(std::uintptr_t ip, const HookBlock* block, const HookBlock* parent,
+                 std::uintptr_t* moved) {
+  const std::uintptr_t trampoline = trampoline_address(block);
+  if (ip == entry_address(block)) {
+    *moved = trampoline_address(parent);
+    return true;
+  }
+  if (!within(ip, trampoline, block->trampoline_length)) return false;
+  *moved = trampoline_address(parent) + (ip - trampoline);
+  return true;
+}
+
+}  // namespace
+
+// Where a stopped thread at `ip` continues once the pending hooks are applied: in the
+// trampoline instead of rewritten bytes of a routine, and out of the blocks of removed hooks
+// into the code that now does their part.
 std::uintptr_t Transaction::moved_ip(std::uintptr_t ip) const {
+  std::uintptr_t moved = ip;
   for (const Pending& pending : pending()) {
     const HookBlock* block = pending.block;
-    const std::uintptr_t target = pending.target;
+    bool found = false;
     if (pending.kind == Kind::kAttach) {
-      if (!within(ip, target, block->saved_length)) continue;
-      const Relocation r = relocation_of(block);
-      for (unsigned i = 0; i < r.count; ++i) {
-        if (ip == target + r.source_offset[i]) {
-          return trampoline_address(block) + r.trampoline_offset[i];
-        }
-      }
-      continue;
+      found = into_trampoline(ip, pending.target, trampoline_address(block), pending.relocation,
+                              &moved);
+    } else if (pending.plan.kind == DetachKind::kTop) {
+      found = back_into_routine(ip, pending.target, block, pending.relocation, &moved);
+    } else if (pending.plan.kind == DetachKind::kSplice) {
+      found = into_parent(ip, block, pending.plan.parent, &moved);
     }
-    if (pending.plan.kind == DetachKind::kPassThrough) continue;
-    const std::uintptr_t trampoline = trampoline_address(block);
-    if (pending.plan.kind == DetachKind::kSplice) {
-      // The parent's trampoline is rebuilt with the same layout.
-      const std::uintptr_t parent = trampoline_address(pending.plan.parent);
-      if (ip == entry_address(block)) return parent;
-      if (within(ip, trampoline, block->trampoline_length)) return parent + (ip - trampoline);
-      continue;
-    }
-    if (ip == entry_address(block)) return target;
-    const Relocation r = relocation_of(block);
-    if (ip == trampoline + r.jump_back_offset) return target + r.stolen_length;
-    for (unsigned i = 0; i < r.count; ++i) {
-      if (ip == trampoline + r.trampoline_offset[i]) return target + r.source_offset[i];
-    }
+    if (found) return moved;
   }
   return ip;
 }
@@ -262,10 +325,8 @@ bool refers_to(const os::ThreadState& state, const HookBlock* block) {
   for (std::uintptr_t value : state.registers) {
     if (within(value, begin, kBlockSize)) return true;
   }
-  for (std::size_t i = 0; state.sp != 0 && i < os::kStackWordsChecked; ++i) {
-    std::uintptr_t word = 0;
-    if (!os::read_stack_word(state.sp + i * sizeof word, &word)) break;
-    if (within(word, begin, kBlockSize)) return true;
+  for (std::size_t i = 0; i < state.stack_words; ++i) {
+    if (within(state.stack[i], begin, kBlockSize)) return true;
   }
   return false;
 }
@@ -275,13 +336,8 @@ bool refers_to(const os::ThreadState& state, const HookBlock* block) {
 // A block that a stopped thread runs in, or whose address it holds in a register or on top
 // of its stack (a slot's value loaded for a call), is kept rather than freed under it.
 bool Transaction::still_used(const HookBlock* block) const {
-  for (HANDLE thread : threads()) {
-    os::ThreadState state;
-    if (os::get_thread_state(thread, &state) && refers_to(state, block)) return true;
-  }
   for (std::size_t i = 0; i < os::held_thread_count(); ++i) {
-    os::ThreadState state;
-    if (os::held_thread_state(i, &state) && refers_to(state, block)) return true;
+    if (refers_to(os::held_thread(i), block)) return true;
   }
   return false;
 }
@@ -300,21 +356,6 @@ void Transaction::free_retired() {
     if (retired == nullptr || still_used(retired)) continue;
     discard_block(retired);
     retired = nullptr;
-  }
-}
-
-void Transaction::move_threads() const {
-  for (HANDLE thread : threads()) {
-    os::ThreadState state;
-    if (!os::get_thread_state(thread, &state)) continue;
-    const std::uintptr_t moved = moved_ip(state.ip);
-    if (moved != state.ip) os::set_instruction_pointer(thread, moved);
-  }
-  for (std::size_t i = 0; i < os::held_thread_count(); ++i) {
-    os::ThreadState state;
-    if (!os::held_thread_state(i, &state)) continue;
-    const std::uintptr_t moved = moved_ip(state.ip);
-    if (moved != state.ip) os::move_held_thread(i, moved);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "error.h"
 #include "hook.h"
 #include "hookkit/win32_types.h"
+#include "transaction_limits.h"
 
 namespace hookkit {
 
@@ -31,19 +32,29 @@ class Transaction {
     void** slot = nullptr;
     std::uintptr_t target = 0;   // the routine
     HookBlock* block = nullptr;  // attach: the prepared block; detach: the hook's block
+    Relocation relocation;       // where the block's trampoline holds each stolen instruction
     DetachPlan plan;             // detach: decided at commit
   };
 
   Error record(Error error, void** slot);
   bool names_target(std::uintptr_t target) const;
-  Error write_all(void*** failed_slot);
+  Error add_pending(const Pending& pending);
+  void finish();
+
+  // The steps of a commit, in their order.
+  void plan_detaches();
+  Error refresh_attaches(void*** failed_slot);
+  void point_attach_slots();
+  Error write_routines(void*** failed_slot);
   void move_threads() const;
+  void restore_detach_slots();
+  void free_or_retire_blocks(bool everyone_held);
+
+  Error fail_commit(Error error, void** slot, void*** failed_slot);
+  std::uintptr_t moved_ip(std::uintptr_t ip) const;
   bool still_used(const HookBlock* block) const;
   void retire(HookBlock* block);
   void free_retired();
-  std::uintptr_t moved_ip(std::uintptr_t ip) const;
-  void finish();
-  Error add_pending(Kind kind, void** slot, std::uintptr_t target, HookBlock* block);
 
   template <typename T>
   struct Span {
@@ -56,7 +67,7 @@ class Transaction {
   Span<const Pending> pending() const { return {pending_, pending_ + pending_count_}; }
   Span<HANDLE const> threads() const { return {threads_, threads_ + thread_count_}; }
 
-  static constexpr std::size_t kMaxPending = 64;
+  static constexpr std::size_t kMaxPending = kMaxPendingHooks;
   static constexpr std::size_t kMaxThreads = 64;
   static constexpr std::size_t kMaxRetired = 64;
 

@@ -8,9 +8,11 @@
 #include "block.h"
 #include "code_page.h"
 #include "detours.h"
+#include "one_hook.h"
 
 namespace {
 
+using hookkit_test::Change;
 using hookkit_test::CodePage;
 using hookkit_test::Routine;
 
@@ -115,19 +117,13 @@ void** slot() {
 }
 
 LONG attach_one() {
-  DetourTransactionBegin();
-  DetourUpdateThread(hookkit_test::current_thread());
-  const LONG attached = DetourAttach(slot(), reinterpret_cast<void*>(&AddThousand));
-  const LONG committed = DetourTransactionCommit();
-  return attached != NO_ERROR ? attached : committed;
+  return hookkit_test::change_hook(Change::kAttach, slot(), reinterpret_cast<void*>(&AddThousand),
+                                   hookkit_test::current_thread());
 }
 
 LONG detach_one() {
-  DetourTransactionBegin();
-  DetourUpdateThread(hookkit_test::current_thread());
-  const LONG detached = DetourDetach(slot(), reinterpret_cast<void*>(&AddThousand));
-  const LONG committed = DetourTransactionCommit();
-  return detached != NO_ERROR ? detached : committed;
+  return hookkit_test::change_hook(Change::kDetach, slot(), reinterpret_cast<void*>(&AddThousand),
+                                   hookkit_test::current_thread());
 }
 
 TEST(Attach, ProloguesAreRedirectedAndRestored) {
@@ -199,13 +195,10 @@ TEST(Attach, StackedHooksDetachInEitherOrder) {
     const auto before = hookkit_test::bytes_at(target, prologue->code.size());
     lower = upper = routine;
     auto change = [](Routine* slot, Routine detour, bool attach) {
-      DetourTransactionBegin();
-      DetourUpdateThread(hookkit_test::current_thread());
-      const LONG result =
-          attach ? DetourAttach(reinterpret_cast<void**>(slot), reinterpret_cast<void*>(detour))
-                 : DetourDetach(reinterpret_cast<void**>(slot), reinterpret_cast<void*>(detour));
-      EXPECT_EQ(result, NO_ERROR);
-      EXPECT_EQ(DetourTransactionCommit(), NO_ERROR);
+      EXPECT_EQ(hookkit_test::change_hook(
+                    attach ? Change::kAttach : Change::kDetach, reinterpret_cast<void**>(slot),
+                    reinterpret_cast<void*>(detour), hookkit_test::current_thread()),
+                NO_ERROR);
     };
     change(&lower, &Detours::Lower, true);
     change(&upper, &Detours::Upper, true);

@@ -1,6 +1,7 @@
 // A separately loaded test module with its own copy of hookkit: it hooks one routine with a
 // detour that notes the module's letter and calls through its own slot.
 #include "detours.h"
+#include "one_hook.h"
 
 #ifdef _WIN32
 #define CHAIN_EXPORT extern "C" __declspec(dllexport)
@@ -34,21 +35,13 @@ HANDLE calling_thread() {
 CHAIN_EXPORT LONG chain_attach(void* routine, Note noter) {
   slot = reinterpret_cast<Routine>(routine);
   note = noter;
-  DetourTransactionBegin();
-  DetourUpdateThread(calling_thread());
-  const LONG attached =
-      DetourAttach(reinterpret_cast<void**>(&slot), reinterpret_cast<void*>(&ChainDetour));
-  const LONG committed = DetourTransactionCommit();
-  return attached != NO_ERROR ? attached : committed;
+  return hookkit_test::change_hook(hookkit_test::Change::kAttach, reinterpret_cast<void**>(&slot),
+                                   reinterpret_cast<void*>(&ChainDetour), calling_thread());
 }
 
 CHAIN_EXPORT LONG chain_detach() {
-  DetourTransactionBegin();
-  DetourUpdateThread(calling_thread());
-  const LONG detached =
-      DetourDetach(reinterpret_cast<void**>(&slot), reinterpret_cast<void*>(&ChainDetour));
-  const LONG committed = DetourTransactionCommit();
-  return detached != NO_ERROR ? detached : committed;
+  return hookkit_test::change_hook(hookkit_test::Change::kDetach, reinterpret_cast<void**>(&slot),
+                                   reinterpret_cast<void*>(&ChainDetour), calling_thread());
 }
 
 CHAIN_EXPORT void* chain_slot() {

@@ -616,7 +616,8 @@ TEST(Threads, HoldingLeavesEverySignalDispositionAsItWas) {
 
   Hookable routine(kRoutine);
   Caller caller(routine.routine);
-  EXPECT_EQ(hookkit::os::hold_other_threads(nullptr, 0), 1u);
+  hookkit::os::hold_other_threads(nullptr, 0);
+  EXPECT_EQ(hookkit::os::held_thread_count(), 1u);
   EXPECT_NE(RealTimeHandlers(), handlers) << "no signal borrowed for holding the caller";
   EXPECT_EQ(RealTimeHandlers().back(), handlers.back()) << "the foreign handler was replaced";
   hookkit::os::release_held_threads();
@@ -644,7 +645,8 @@ TEST(Threads, AThreadBlockingSignalsDoesNotStopTheCommit) {
   while (!blocking.load()) std::this_thread::yield();
   Hookable routine(kRoutine);
   Caller caller(routine.routine);
-  EXPECT_EQ(hookkit::os::hold_other_threads(nullptr, 0), 1u) << "the caller is held";
+  hookkit::os::hold_other_threads(nullptr, 0);
+  EXPECT_EQ(hookkit::os::held_thread_count(), 1u) << "the caller is held, the blocker is not";
   EXPECT_FALSE(hookkit::os::held_every_thread());
   hookkit::os::release_held_threads();
   for (int cycle = 0; cycle < 20; ++cycle) {
