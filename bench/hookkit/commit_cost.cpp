@@ -169,7 +169,8 @@ double timed_commit(std::size_t hooks, bool attach) {
 // Holding the other threads and releasing them, as a commit does, with nothing to write.
 double timed_hold(std::size_t* held) {
   const Clock::time_point start = Clock::now();
-  *held = hookkit::os::hold_other_threads(nullptr, 0);
+  hookkit::os::hold_other_threads(nullptr, 0);
+  *held = hookkit::os::held_thread_count();
   hookkit::os::release_held_threads();
   return microseconds(Clock::now() - start);
 }
