@@ -43,10 +43,10 @@ std::string MapLine(const std::string& map) {
   if (map.empty())
     return "map: no map is listed in maps=: mod_enemy stays inactive in the picture\n";
   std::string line = "the scene entered the map " + ControlsEscaped(Quoted(map)) +
-                     ", the first name mod_enemy reads from maps=";
+                     ": that is the first name mod_enemy reads from maps=";
   if (LooksLikeSeveralMaps(map)) {
     line +=
-        ". No map of the game is called that: mod_enemy splits maps= at commas only, so in "
+        ". No map of the game has that name: mod_enemy splits maps= at commas only, so in "
         "the game it is active on no map of this list";
   }
   return Wrapped("map: ", line);
