@@ -69,36 +69,35 @@ std::string Quoted(const std::string& text) {
   return "\"" + GameText(text) + "\"";
 }
 
-std::string ValidUtf8(const std::string& text) {
-  std::string valid;
-  valid.reserve(text.size());
+namespace {
+
+// `text` with every valid UTF-8 sequence kept and every other byte written by `stray`.
+template <typename Stray>
+std::string KeepingUtf8(const std::string& text, Stray stray) {
+  std::string kept;
+  kept.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = HighSequenceAt(text, i);
     if (length == 0) {
-      valid += GameText(text.substr(i, 1));
+      stray(text[i], kept);
       ++i;
       continue;
     }
-    valid.append(text, i, length);
+    kept.append(text, i, length);
     i += length;
   }
-  return valid;
+  return kept;
+}
+
+}  // namespace
+
+std::string ValidUtf8(const std::string& text) {
+  return KeepingUtf8(text, [](char byte, std::string& kept) { kept += GameText({byte}); });
 }
 
 std::string EditorText(const std::string& bytes) {
-  std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t length = HighSequenceAt(bytes, i);
-    if (length == 0) {
-      AppendUtf8(kReplacementCharacter, text);
-      ++i;
-      continue;
-    }
-    text.append(bytes, i, length);
-    i += length;
-  }
-  return text;
+  return KeepingUtf8(bytes,
+                     [](char, std::string& kept) { AppendUtf8(kReplacementCharacter, kept); });
 }
 
 bool IsUtf8Text(const std::string& bytes) {
