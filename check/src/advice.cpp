@@ -75,6 +75,25 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
+bool WarnFirstLineShownAsWritten(const std::string& line, const std::string& sample,
+                                 const OneTextFile& words, const std::string& such_as,
+                                 FileReport& report) {
+  const std::string shows = words.shows;
+  if (const char* marker = CommentMarkerAt(line)) {
+    report.Warn(1, shows + " " + Quoted(sample) + ": the first line is " + words.line_is +
+                       ", and a \"" + marker + "\" does not make it a comment; " + words.write_it +
+                       ", " + such_as);
+    return true;
+  }
+  if (InQuotes(line)) {
+    report.Warn(1, std::string(words.shows_quotes) + " the quotes around " +
+                       Quoted(WithoutQuotes(sample)) +
+                       "; remove them: " + GameText(WithoutQuotes(line)));
+    return true;
+  }
+  return false;
+}
+
 void WarnWhenUtf8(std::size_t line, const std::string& bytes, const std::string& result,
                   const char* what, FileReport& report) {
   // A byte-order mark has a finding of its own.

@@ -32,6 +32,21 @@ std::string WithoutAnyQuotes(std::string text);
 // The fewest single-character insertions, deletions and replacements that turn `a` into `b`.
 std::size_t EditDistance(const std::string& a, const std::string& b);
 
+// A file whose first line is the one text its mod shows (the clock's format, the power
+// label), in the words of its check.
+struct OneTextFile {
+  const char* shows;         // "the clock shows", "every label reads": the text it makes
+  const char* shows_quotes;  // "the clock shows", "every label shows": quotes in it
+  const char* line_is;       // "the format": what the first line is
+  const char* write_it;      // "put the format on the first line"
+};
+
+// Warns when the first line `line` looks like a comment (these files have none) or stands in
+// quotes (they show); `sample` is what the mod shows for it. True when it warned.
+bool WarnFirstLineShownAsWritten(const std::string& line, const std::string& sample,
+                                 const OneTextFile& words, const std::string& such_as,
+                                 FileReport& report);
+
 // A warning for text saved as UTF-8 (bytes 0x80 and above that form UTF-8): `result` says what
 // the mod does with the bytes in the code page ("the game draws \"...\""), `what` names the
 // text ("the label").

@@ -16,34 +16,32 @@ namespace check {
 
 namespace {
 
-// The moment the sample clock text shows: 23 February of this year, 14:05:36 local time.
-std::tm SampleTime() {
-  std::tm time = {};
-  if (!clock_mod::ToLocalTime(clock_mod::CurrentTime(), time)) return time;
-  time.tm_mon = 1;
-  time.tm_mday = 23;
-  time.tm_hour = 14;
-  time.tm_min = 5;
-  time.tm_sec = 36;
+// `time` moved by `years` and set to the month (0 for January), day and time of day given,
+// in local time.
+std::tm Moved(std::tm time, int years, int month, int day, int hour, int minute, int second) {
+  time.tm_year += years;
+  time.tm_mon = month;
+  time.tm_mday = day;
+  time.tm_hour = hour;
+  time.tm_min = minute;
+  time.tm_sec = second;
   time.tm_isdst = -1;
   clock_mod::CalendarTime at = clock_mod::MakeTime(time);
   clock_mod::ToLocalTime(at, time);
   return time;
 }
 
+// The moment the sample clock text shows: 23 February of this year, 14:05:36 local time.
+std::tm SampleTime() {
+  std::tm now = {};
+  if (!clock_mod::ToLocalTime(clock_mod::CurrentTime(), now)) return now;
+  return Moved(now, 0, 1, 23, 14, 5, 36);
+}
+
 // Another moment, on which every field of the sample differs (year, month, day, weekday, hour,
 // AM/PM, minute, second).
-std::tm OtherTime(std::tm time) {
-  time.tm_year += 1;
-  time.tm_mon = 10;
-  time.tm_mday = 5;
-  time.tm_hour = 3;
-  time.tm_min = 47;
-  time.tm_sec = 12;
-  time.tm_isdst = -1;
-  clock_mod::CalendarTime at = clock_mod::MakeTime(time);
-  clock_mod::ToLocalTime(at, time);
-  return time;
+std::tm OtherTime(const std::tm& time) {
+  return Moved(time, 1, 10, 5, 3, 47, 12);
 }
 
 std::string ClockText(const std::string& format, const std::tm& time) {
@@ -85,6 +83,13 @@ std::string ClockSampleText(const std::string& format) {
   return ClockText(format, SampleTime());
 }
 
+namespace {
+
+constexpr OneTextFile kClockWords = {"the clock shows", "the clock shows", "the format",
+                                     "put the format on the first line"};
+
+}  // namespace
+
 FileReport CheckClock(const std::string& folder) {
   const SettingsPath path = PathFor(clock_mod::kModName, clock_mod::kSettingsPathRule, folder);
   FileReport report = StartReport(clock_mod::kModName, path);
@@ -115,15 +120,8 @@ FileReport CheckClock(const std::string& folder) {
                        std::to_string(FullClockTextLength(format)) + " characters, more than " +
                        std::to_string(clock_mod::kClockTextSize - 1) + "; shorten the format");
   }
-  if (const char* marker = CommentMarkerAt(line)) {
-    report.Warn(1, "the clock shows " + Quoted(sample) +
-                       ": the first line is the format, and a \"" + marker +
-                       "\" does not make it a comment; put the format on the first line, " +
-                       such_as);
-  } else if (InQuotes(line)) {
-    report.Warn(1, "the clock shows the quotes around " + Quoted(WithoutQuotes(sample)) +
-                       "; remove them: " + GameText(WithoutQuotes(line)));
-  } else if (!sample.empty() && !ClockTextChanges(format)) {
+  const bool as_written = WarnFirstLineShownAsWritten(line, sample, kClockWords, such_as, report);
+  if (!as_written && !sample.empty() && !ClockTextChanges(format)) {
     report.Warn(1, "the clock always shows " + Quoted(sample) +
                        ": the format holds no conversion such as %H; add some, " + "such as " +
                        GameText(line) + " " + clock_mod::kDefaultFormat);

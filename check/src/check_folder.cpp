@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <utility>
 
 #include "checks.h"
+#include "display_text.h"
 #include "file_trace.h"
 #include "near_miss.h"
 #include "report.h"
@@ -26,7 +28,28 @@ std::string WhyNotAFolder(const std::filesystem::path& where, const std::error_c
       error == std::errc::not_a_directory) {
     return "there is no folder of that name";
   }
-  return error.message();
+  return DisplayText(error.message());
+}
+
+// A folder of misnamed files is the settings folder all the same: their warnings say so.
+bool HoldsNoSettingsFile(const Report& report) {
+  return !report.files.empty() &&
+         std::all_of(report.files.begin(), report.files.end(), [](const FileReport& file) {
+           return file.state == FileState::kMissing &&
+                  std::none_of(file.findings.begin(), file.findings.end(),
+                               [](const Finding& f) { return IsNearMiss(f); });
+         });
+}
+
+Finding NotTheSettingsFolder(const Report& report) {
+  std::string names;
+  for (const FileReport& file : report.files) names += (names.empty() ? "" : ", ") + file.file;
+  return Finding{Level::kWarning, 0,
+                 "none of the " + std::to_string(report.files.size()) +
+                     " settings files is in this folder: this is probably not the settings "
+                     "folder. The settings folder is the one your mod loader hands to the "
+                     "mods; it holds " +
+                     names + "."};
 }
 
 }  // namespace
@@ -50,11 +73,12 @@ Report CheckFolder(const std::string& folder) {
       return Unreadable(std::move(report), WhyNotAFolder(where, error));
     }
     std::filesystem::directory_iterator listing(where, error);
-    if (error) return Unreadable(std::move(report), error.message());
+    if (error) return Unreadable(std::move(report), DisplayText(error.message()));
   }
   for (FileReport& file : report.files) {
     if (file.state == FileState::kMissing) AddNearMisses(file);
   }
+  if (HoldsNoSettingsFile(report)) report.findings.push_back(NotTheSettingsFolder(report));
   return report;
 }
 

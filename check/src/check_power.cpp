@@ -75,6 +75,13 @@ void WarnWhenCut(const std::string& trimmed, const std::string& label_template,
 
 }  // namespace
 
+namespace {
+
+constexpr OneTextFile kPowerWords = {"every label reads", "every label shows", "the label",
+                                     "write the label on the first line"};
+
+}  // namespace
+
 FileReport CheckPower(const std::string& folder) {
   const SettingsPath path = PathFor(power_mod::kModName, power_mod::kSettingsPathRule, folder);
   FileReport report = StartReport(power_mod::kModName, path);
@@ -103,14 +110,10 @@ FileReport CheckPower(const std::string& folder) {
     return report;
   }
   const std::size_t placeholder = trimmed.find(power_mod::kPlaceholder);
-  if (const char* marker = CommentMarkerAt(trimmed)) {
-    report.Warn(1, "every label reads " + Quoted(sample) +
-                       ": the first line is the label, and a \"" + marker +
-                       "\" does not make it a comment; write the label on the first line, " +
-                       such_as);
-  } else if (InQuotes(trimmed)) {
-    report.Warn(1, "every label shows the quotes around " + Quoted(WithoutQuotes(sample)) +
-                       "; remove them: " + GameText(WithoutQuotes(trimmed)));
+  const bool as_written =
+      WarnFirstLineShownAsWritten(trimmed, sample, kPowerWords, such_as, report);
+  if (as_written) {
+    // That warning says what the label shows; the others would repeat it.
   } else if (placeholder == std::string::npos) {
     WarnNoPlaceholder(trimmed, sample, report);
   } else if (trimmed.find(power_mod::kPlaceholder, placeholder + 1) != std::string::npos) {

@@ -19,6 +19,9 @@ class Console {
   virtual void WaitForEnter() = 0;
 };
 
+// Reads standard input up to the end of a line: in a console, the Enter key.
+void ReadToLineEnd();
+
 // The process's own console: stdout and stderr, wide console output where a console shows
 // them, ASCII escapes (AsciiEscaped) in a pipe or a file.
 Console& SystemConsole();

@@ -22,12 +22,7 @@ class PosixConsole : public Console {
   void Out(const std::string& text) override { WriteTo(1, stdout, text); }
   void Err(const std::string& text) override { WriteTo(2, stderr, text); }
   bool OwnsWindow() override { return false; }
-  void WaitForEnter() override {
-    int c = 0;
-    do {
-      c = std::getchar();
-    } while (c != '\n' && c != EOF);
-  }
+  void WaitForEnter() override { ReadToLineEnd(); }
 };
 
 }  // namespace

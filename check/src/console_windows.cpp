@@ -46,12 +46,7 @@ class WindowsConsole : public Console {
     DWORD processes[2] = {};
     return GetConsoleProcessList(processes, 2) == 1;
   }
-  void WaitForEnter() override {
-    int c = 0;
-    do {
-      c = std::getchar();
-    } while (c != '\n' && c != EOF);
-  }
+  void WaitForEnter() override { ReadToLineEnd(); }
 };
 
 }  // namespace

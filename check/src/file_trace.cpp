@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "display_text.h"
 #include "modframe/text.h"
-#include "printable.h"
 
 namespace check {
 
@@ -33,7 +33,7 @@ FileReport StartReport(const char* mod_name, const SettingsPath& path) {
                        "shorter settings folder");
   } else if (path.cut) {
     report.Warn(0, "the settings path is " + length + " characters, more than " + most +
-                       ": the mod cuts it and opens " + Quoted(path.path) +
+                       ": the mod cuts it and opens \"" + DisplayText(path.path) + "\"" +
                        " instead; use a shorter settings folder");
   }
   return report;

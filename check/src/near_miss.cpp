@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "display_text.h"
 #include "file_trace.h"
 
 namespace check {
@@ -61,8 +62,8 @@ std::vector<std::string> NearMissesOf(const std::string& path) {
 
 void AddNearMisses(FileReport& file) {
   for (const std::string& name : NearMissesOf(file.path)) {
-    std::string text = kLead + file.path + " only; this folder holds \"" + name +
-                       "\" instead: rename it to " + file.file;
+    std::string text = kLead + DisplayText(file.path) + " only; this folder holds \"" +
+                       DisplayText(name) + "\" instead: rename it to " + file.file;
     if (EndsWith(Lowered(name), ".txt")) {
       text +=
           " (Windows hides endings such as .txt: in Explorer, turn on View > File name "

@@ -7,16 +7,18 @@
 
 namespace check {
 
-// Lines ending in "\n", in UTF-8: paths as the player wrote them, settings bytes escaped.
+// Lines ending in "\n", in UTF-8: paths as the player wrote them, a settings file's text as
+// the game draws it, control characters in it as \xNN, columns padded by characters. The
+// console shows the UTF-8 as it is or, in a pipe, as ASCII escapes (console.h).
 std::string FormatText(const Report& report);
 
 // Words of `text` on lines of at most 96 characters, the first after `lead`, the others
 // indented as far; a word longer than a line stands alone. Ends in "\n".
 std::string Wrapped(const std::string& lead, const std::string& text);
 
-// One JSON object: folder, status, files with settings and findings, in valid UTF-8: a
-// settings file's text as the game draws it (bytes 0x80 and above from the code page),
-// control characters as \u00NN escapes.
+// One JSON object: folder, status, findings about the folder, files with settings and
+// findings, in valid UTF-8: a settings file's text as the game draws it (bytes 0x80 and above
+// from the code page), control characters as \u00NN escapes.
 std::string FormatJson(const Report& report);
 
 }  // namespace check

@@ -8,6 +8,7 @@
 #include "display_text.h"
 #include "modframe/text.h"
 #include "output.h"
+#include "printable.h"
 
 namespace check {
 
@@ -41,11 +42,11 @@ bool LooksLikeSeveralMaps(const std::string& map) {
 std::string MapLine(const std::string& map) {
   if (map.empty())
     return "map: no map is listed in maps=: mod_enemy stays inactive in the picture\n";
-  std::string line = "the scene entered the map \"" + DisplayText(map) +
-                     "\", the first name mod_enemy reads from maps=";
+  std::string line = "the scene entered the map " + ControlsEscaped(Quoted(map)) +
+                     ": that is the first name mod_enemy reads from maps=";
   if (LooksLikeSeveralMaps(map)) {
     line +=
-        ". No map of the game is called that: mod_enemy splits maps= at commas only, so in "
+        ". No map of the game has that name: mod_enemy splits maps= at commas only, so in "
         "the game it is active on no map of this list";
   }
   return Wrapped("map: ", line);
@@ -83,7 +84,8 @@ int RunPreview(const std::string& png, const Report& report, const std::string& 
   }
   std::string out = "\npreview:\n" + MapLine(options.map_name);
   for (const std::string& warning : result.warnings) {
-    out += Wrapped("warning: ", DisplayText(warning));
+    // The simulator's words are ASCII; a text it names is the game's bytes.
+    out += Wrapped("warning: ", ControlsEscaped(GameText(warning)));
   }
   out += "wrote " + DisplayText(png) + " (" + std::to_string(result.width) + "x" +
          std::to_string(result.height) + ")\n";

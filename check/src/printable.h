@@ -13,16 +13,17 @@ std::string Printable(const std::string& bytes);
 // text in the system's ANSI code page, and this is the Western European one.
 inline constexpr char kShownCodePage[] = "Windows-1252";
 
-// The bytes as the game draws them, in UTF-8: printable ASCII stays, bytes 0x80 and above are
-// the kShownCodePage characters, and control bytes (and the code page's five unused bytes)
-// are written as \xNN so that every output shows them on one line.
+// The bytes as the game draws them, in UTF-8: bytes 0x80 and above are the kShownCodePage
+// characters (its five unused bytes the control characters Windows reads them as), and
+// control bytes stay control characters. Each output shows those in its own way
+// (ControlsEscaped for the console, \u00NN in JSON).
 std::string GameText(const std::string& bytes);
 
 // `text` between double quotes, as GameText.
 std::string Quoted(const std::string& text);
 
 // The bytes read as UTF-8, as an editor that saved them so shows them: valid sequences stay,
-// other bytes 0x80 and above and control bytes are written as \xNN.
+// a byte that belongs to none is U+FFFD, the editor's mark for it.
 std::string EditorText(const std::string& bytes);
 
 // True when `bytes` hold a byte 0x80 or above and every such byte belongs to a valid UTF-8
@@ -33,5 +34,10 @@ bool IsUtf8Text(const std::string& bytes);
 // shows it: the report's own text stays as it is, and raw bytes (a folder name) become valid
 // UTF-8 too.
 std::string ValidUtf8(const std::string& text);
+
+// UTF-8 text for one console line: control characters (U+0000 to U+001F, U+007F, U+0080 to
+// U+009F) as \xNN with their number, so a carriage return or a NUL in a value is seen, not
+// obeyed. Everything else stays.
+std::string ControlsEscaped(const std::string& text);
 
 }  // namespace check

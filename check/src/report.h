@@ -1,6 +1,9 @@
 // What vornik-check found in a settings folder: per settings file the values the mod will use,
-// where each came from, and the findings about its lines. Text from a settings file stands in
-// it as the game draws it (printable.h's GameText): UTF-8, control bytes as \xNN escapes.
+// where each came from, and the findings about its lines. All its text is UTF-8: a settings
+// file's text as the game draws it (printable.h's GameText, control bytes kept as control
+// characters for each output to show its own way), names of files and folders as the player
+// sees them (display_text.h's DisplayText). Only FileReport::path and Report::folder are the
+// narrow names the mods open.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +34,7 @@ enum class FileState { kRead, kMissing, kPathTooLong };
 struct FileReport {
   std::string mod;   // "vornik.mod.clock"
   std::string file;  // "vornik.mod.clock.cfg"
-  std::string path;  // the path the mod opens
+  std::string path;  // the path the mod opens, narrow
   FileState state = FileState::kRead;
   std::vector<Setting> settings;
   std::vector<Finding> findings;
@@ -42,12 +45,16 @@ struct FileReport {
 };
 
 struct Report {
-  std::string folder;
-  // The folder as the player wrote it (UTF-8), for the text output; empty: `folder`.
+  std::string folder;  // narrow, as the mods get it
+  // The folder as the player wrote it (UTF-8); empty: `folder`.
   std::string folder_as_written;
   bool readable = true;
   std::string error;  // why the folder cannot be read
   std::vector<FileReport> files;
+  std::vector<Finding> findings;  // about the folder as a whole
+
+  // The folder's name for the player, in UTF-8.
+  std::string FolderShown() const;
 
   std::size_t Count(Level level) const;
 };

@@ -3,8 +3,9 @@
 #include <vector>
 
 #include "display_text.h"
-#include "near_miss.h"
 #include "output.h"
+#include "printable.h"
+#include "utf8.h"
 
 namespace check {
 
@@ -16,7 +17,8 @@ std::string Origin(const FileReport& file, std::size_t line) {
 }
 
 std::string Padded(std::string text, std::size_t width) {
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  const std::size_t characters = CharacterCount(text);
+  if (characters < width) text.append(width - characters, ' ');
   return text;
 }
 
@@ -24,13 +26,24 @@ std::string Padded(std::string text, std::size_t width) {
 constexpr std::size_t kLongestValue = 200;
 constexpr std::size_t kLongestFinding = 480;
 
+// `text` cut after `longest` characters (never inside a UTF-8 letter), with the count of
+// characters left out.
 std::string Shortened(const std::string& text, std::size_t longest) {
-  if (text.size() <= longest) return text;
-  std::size_t cut = longest;
-  // Not inside a UTF-8 letter.
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  return text.substr(0, cut) + " [... " + std::to_string(text.size() - cut) +
+  const std::size_t characters = CharacterCount(text);
+  if (characters <= longest) return text;
+  std::size_t cut = 0;
+  for (std::size_t kept = 0; kept < longest; ++kept) {
+    std::uint32_t ignored = 0;
+    const std::size_t length = DecodeUtf8(text, cut, &ignored);
+    cut += length == 0 ? 1 : length;
+  }
+  return text.substr(0, cut) + " [... " + std::to_string(characters - longest) +
          " more characters not shown]";
+}
+
+// A value or finding of the report on one console line, cut when very long.
+std::string Shown(const std::string& text, std::size_t longest) {
+  return ControlsEscaped(Shortened(text, longest));
 }
 
 std::string Plural(std::size_t count, const char* word) {
@@ -42,15 +55,16 @@ constexpr std::size_t kWidth = 96;
 }  // namespace
 
 std::string Wrapped(const std::string& lead, const std::string& text) {
-  const std::string indent(lead.size(), ' ');
+  const std::string indent(CharacterCount(lead), ' ');
   std::string out = lead;
-  std::size_t column = lead.size();
+  std::size_t column = indent.size();
   std::size_t begin = 0;
   while (begin < text.size()) {
     std::size_t end = text.find(' ', begin);
     if (end == std::string::npos) end = text.size();
     const std::string word = text.substr(begin, end - begin);
-    if (column > indent.size() && column + 1 + word.size() > kWidth) {
+    const std::size_t word_width = CharacterCount(word);
+    if (column > indent.size() && column + 1 + word_width > kWidth) {
       out += "\n" + indent;
       column = indent.size();
     } else if (column > indent.size()) {
@@ -58,13 +72,19 @@ std::string Wrapped(const std::string& lead, const std::string& text) {
       ++column;
     }
     out += word;
-    column += word.size();
+    column += word_width;
     begin = end + 1;
   }
   return out + "\n";
 }
 
 namespace {
+
+void AppendFinding(const std::string& indent, const Finding& f, std::string& out) {
+  out += Wrapped(indent + (f.level == Level::kWarning ? "warning: " : "note:    "),
+                 (f.line != 0 ? "line " + std::to_string(f.line) + ": " : std::string()) +
+                     Shown(f.text, kLongestFinding));
+}
 
 void AppendFile(const FileReport& file, std::string& out) {
   // "vornik.mod.clock" is mod_clock to the player.
@@ -75,53 +95,32 @@ void AppendFile(const FileReport& file, std::string& out) {
   out += "\n" + file.file + "  (" + mod + ")\n";
   std::size_t name_width = 0, value_width = 0;
   for (const Setting& s : file.settings) {
-    name_width = std::max(name_width, s.name.size());
-    value_width = std::max(value_width, Shortened(s.value, kLongestValue).size());
+    name_width = std::max(name_width, CharacterCount(ControlsEscaped(s.name)));
+    value_width = std::max(value_width, CharacterCount(Shown(s.value, kLongestValue)));
   }
   value_width = std::min<std::size_t>(value_width, 40);
   if (file.state == FileState::kMissing) out += "  looked for: " + DisplayText(file.path) + "\n";
   if (file.settings.empty()) out += "  (no settings)\n";
   for (const Setting& s : file.settings) {
-    out += "  " + Padded(s.name, name_width) + " = " +
-           Padded(Shortened(s.value, kLongestValue), value_width) + "  " + Origin(file, s.line) +
-           "\n";
+    out += "  " + Padded(ControlsEscaped(s.name), name_width) + " = " +
+           Padded(Shown(s.value, kLongestValue), value_width) + "  " + Origin(file, s.line) + "\n";
   }
   std::vector<Finding> findings = file.findings;
   std::stable_sort(findings.begin(), findings.end(),
                    [](const Finding& a, const Finding& b) { return a.line < b.line; });
-  for (const Finding& f : findings) {
-    out += Wrapped(f.level == Level::kWarning ? "  warning: " : "  note:    ",
-                   (f.line != 0 ? "line " + std::to_string(f.line) + ": " : std::string()) +
-                       DisplayText(Shortened(f.text, kLongestFinding)));
-  }
+  for (const Finding& f : findings) AppendFinding("  ", f, out);
 }
 
 }  // namespace
 
 std::string FormatText(const Report& report) {
-  const std::string folder =
-      report.folder_as_written.empty() ? DisplayText(report.folder) : report.folder_as_written;
-  std::string out = "vornik-check: settings folder " + folder + "\n";
+  std::string out = "vornik-check: settings folder " + report.FolderShown() + "\n";
   if (!report.readable) {
-    return out + Wrapped("error: ", "the folder cannot be read: " + DisplayText(report.error));
+    return out + Wrapped("error: ", "the folder cannot be read: " + report.error);
   }
   for (const FileReport& file : report.files) AppendFile(file, out);
-  // A folder of misnamed files is the settings folder all the same: their warnings say so.
-  const bool none_found =
-      std::all_of(report.files.begin(), report.files.end(), [](const FileReport& file) {
-        return file.state == FileState::kMissing &&
-               std::none_of(file.findings.begin(), file.findings.end(),
-                            [](const Finding& f) { return IsNearMiss(f); });
-      });
-  if (none_found && !report.files.empty()) {
-    std::string names;
-    for (const FileReport& file : report.files) names += (names.empty() ? "" : ", ") + file.file;
-    out += "\n" + Wrapped("warning: ", "none of the " + std::to_string(report.files.size()) +
-                                           " settings files is in this folder: this is probably "
-                                           "not the settings folder. The settings folder is the "
-                                           "one your mod loader hands to the mods; it holds " +
-                                           names + ".");
-  }
+  if (!report.findings.empty()) out += "\n";
+  for (const Finding& f : report.findings) AppendFinding("", f, out);
   const std::size_t warnings = report.Count(Level::kWarning);
   out += "\n" + Plural(warnings, "warning") + ", " + Plural(report.Count(Level::kNote), "note") +
          (warnings == 0 ? ": nothing needs attention.\n" : ": see the warnings above.\n");

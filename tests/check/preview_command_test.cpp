@@ -158,7 +158,7 @@ TEST(PreviewCommand, MapNameThatNoMapHasIsNamed) {
     std::filesystem::remove(PicturePath(folder));
     console.out = Unwrapped(console.out);
     EXPECT_NE(console.out.find(c.entered), std::string::npos) << console.out;
-    EXPECT_EQ(console.out.find("No map of the game is called that") != std::string::npos,
+    EXPECT_EQ(console.out.find("No map of the game has that name") != std::string::npos,
               c.named_as_no_map)
         << console.out;
   }
