@@ -9,11 +9,12 @@
 // and then restores the previous disposition, passing through SIG_IGN so that a signal still
 // pending for a thread that never took it is discarded rather than delivered to no handler.
 //
-// A thread whose hold signal is blocked at the moment is not yet taken for one that blocks
-// it for good: a thread just leaving the handler of the last commit (the kernel restores its
-// mask only on return from the handler) and a thread that glibc is still starting (it starts
-// with every signal blocked) take the pending signal a moment later and answer. Only a thread
-// that keeps the signal blocked past a grace period is given up on.
+// The release waits until every held thread has returned from the handler with its mask
+// restored, so no commit meets a thread on its way out of the last one. A thread whose hold
+// signal is blocked at the moment is still not yet taken for one that blocks it for good: a
+// thread that glibc is still starting (it starts with every signal blocked) takes the pending
+// signal a moment later and answers. Only a thread that keeps the signal blocked past a grace
+// period is given up on.
 #include <fcntl.h>
 #include <linux/futex.h>
 #include <sched.h>
@@ -371,6 +372,16 @@ void release_held_threads() {
   const long long deadline = now_ns() + kAnswerWaitNs;
   while (__atomic_load_n(&inside_handler, __ATOMIC_ACQUIRE) != 0 && now_ns() < deadline) {
     sched_yield();
+  }
+  // A thread that has left the handler still blocks the signal until the kernel restores its
+  // mask on the return: wait for that too, so that the next commit (of this copy or another)
+  // never takes a thread on its way out for one that blocks the signal.
+  const std::size_t count = __atomic_load_n(&parked_count, __ATOMIC_ACQUIRE);
+  for (std::size_t i = 0; i < count; ++i) {
+    if (parked[i].tid == 0 || !answered(i)) continue;
+    while (signal_mask(parked[i].tid, hold_signal) == Mask::kBlocks && now_ns() < deadline) {
+      sched_yield();
+    }
   }
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
