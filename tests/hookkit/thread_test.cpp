@@ -395,13 +395,21 @@ LONG change_checked(Change kind) {
                                    hookkit_test::current_thread());
 }
 
+// A torn write shows within about 400 cycles on Linux and 80 under Wine (where each commit
+// is slower, so the caller runs more calls through each one).
+#ifdef _WIN32
+constexpr long kUnheldCycles = 500;
+#else
+constexpr long kUnheldCycles = 2000;
+#endif
+
 TEST(UnheldThread, NeverMeetsASlotLeadingBackOrATornJump) {
   Hookable routine(kOneInstruction, kAcrossCacheLine);
   probed_target = reinterpret_cast<std::uintptr_t>(routine.target);
   auto caller_owner = std::make_unique<Caller>(routine.routine, CallerOptions{&OneHook, true});
   Caller& caller = *caller_owner;
   long done = 0;
-  for (; done < cycles(2000) && caller.wrong() == 0 && !HasFailure(); ++done) {
+  for (; done < cycles(kUnheldCycles) && caller.wrong() == 0 && !HasFailure(); ++done) {
     EXPECT_EQ(change_checked(Change::kAttach), NO_ERROR);
     caller.let_run();
     EXPECT_EQ(change_checked(Change::kDetach), NO_ERROR);
