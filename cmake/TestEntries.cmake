@@ -91,6 +91,17 @@ function(mods_add_test_entry)
   set_property(GLOBAL APPEND PROPERTY MODS_TEST_ENTRIES ${ARG_NAME})
 endfunction()
 
+# mods_test_path(<var> <path>): <path> as the test entries see it from their working folder
+# (<build>/bin). A path compiled into a test this way holds nothing of the clone's own folder,
+# so a clean clone in another folder reuses the compiler cache's objects of that test.
+function(mods_test_path var path)
+  file(RELATIVE_PATH relative ${CMAKE_BINARY_DIR}/bin ${path})
+  if(NOT relative MATCHES "^\\.")
+    set(relative ./${relative})
+  endif()
+  set(${var} ${relative} PARENT_SCOPE)
+endfunction()
+
 # Fails the configuration when an entry was registered past mods_add_test_entry (its verdict
 # would be the exit status alone), or when a row of the table names no entry of this preset.
 function(mods_check_test_entries)
