@@ -82,12 +82,15 @@ function(mods_add_test_entry)
   add_test(NAME ${ARG_NAME}
     COMMAND ${MODS_VERDICT} ${verdict} -- ${program} ${ARG_COMMAND})
   # The verdict stops the entry at its limit (times MODS_LONG_FACTOR in the long runs) and
-  # says so; CTest's own limit is only a backstop above the longest of those.
+  # says so; CTest's own limit is only a backstop above the longest of those. The limit is also
+  # the entry's cost: a clean build folder has no measured costs yet, and CTest starts the
+  # costliest entries first, so the long ones do not start last.
   math(EXPR backstop "${limit} * ${MODS_LONG_FACTOR} + 60")
   set_tests_properties(${ARG_NAME} PROPERTIES
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     SKIP_RETURN_CODE 77
-    TIMEOUT ${backstop})
+    TIMEOUT ${backstop}
+    COST ${limit})
   set_property(GLOBAL APPEND PROPERTY MODS_TEST_ENTRIES ${ARG_NAME})
 endfunction()
 
