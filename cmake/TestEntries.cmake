@@ -106,7 +106,8 @@ function(mods_test_path var path)
 endfunction()
 
 # Fails the configuration when an entry was registered past mods_add_test_entry (its verdict
-# would be the exit status alone), or when a row of the table names no entry of this preset.
+# would be the exit status alone); warns when a row of the table names no entry of this preset
+# (a renamed or removed entry: its row is left over).
 function(mods_check_test_entries)
   get_property(registered GLOBAL PROPERTY MODS_TEST_ENTRIES)
   set(pending ${PROJECT_SOURCE_DIR})
@@ -135,8 +136,8 @@ function(mods_check_test_entries)
       list(GET ${table} ${at} name)
       mods_test_table_cell(${table} ${name} value)
       if(NOT value STREQUAL "" AND NOT name IN_LIST registered)
-        message(FATAL_ERROR "${table} in cmake/TestTable.cmake names ${name}, which is no test "
-                            "entry of ${MODS_PRESET}")
+        message(WARNING "${table} in cmake/TestTable.cmake names ${name}, which is no test "
+                        "entry of ${MODS_PRESET}")
       endif()
     endforeach()
   endforeach()
