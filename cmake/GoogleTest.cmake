@@ -5,10 +5,7 @@ set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${MODS_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 include(GoogleTest)
-
-# A test's time limit. Generous: under Wine every hook commit holds all of the process's
-# threads, which gets slow when the suites that run side by side keep every core busy.
-set(MODS_TEST_TIMEOUT 1800)
+include(${CMAKE_CURRENT_LIST_DIR}/TestEntries.cmake)
 
 # Adds a GoogleTest executable and registers it with CTest as one test.
 # Usage: mods_add_gtest(NAME sources... [LIBS libs...] [CASES case=filter...])
@@ -24,17 +21,14 @@ function(mods_add_gtest name)
     string(REPLACE "=" ";" parts "${entry}")
     list(GET parts 0 case)
     list(GET parts 1 filter)
-    add_test(NAME ${name}_${case} COMMAND ${name} --gtest_color=no --gtest_filter=${filter})
-    set_tests_properties(${name}_${case} PROPERTIES
-      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT ${MODS_TEST_TIMEOUT})
+    mods_add_test_entry(NAME ${name}_${case} GTEST
+      COMMAND ${name} --gtest_color=no --gtest_filter=${filter})
     list(APPEND filters ${filter})
   endforeach()
   if(filters)
     list(JOIN filters ":" rest)
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no "--gtest_filter=-${rest}")
+    mods_add_test_entry(NAME ${name} GTEST COMMAND ${name} --gtest_color=no "--gtest_filter=-${rest}")
   else()
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    mods_add_test_entry(NAME ${name} GTEST COMMAND ${name} --gtest_color=no)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin TIMEOUT ${MODS_TEST_TIMEOUT})
 endfunction()

@@ -12,6 +12,11 @@ execute_process(COMMAND ${command} RESULT_VARIABLE status ERROR_VARIABLE errors)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "modsim failed (${status}): ${errors}")
 endif()
+# A run that went well writes nothing to stderr; under Wine a crash at exit can still end with
+# status 0, and its report is on stderr.
+if(NOT errors STREQUAL "")
+  message(FATAL_ERROR "modsim exited 0 but wrote to stderr: ${errors}")
+endif()
 if(NOT EXISTS ${OUT_DIR}/demo.png)
   message(FATAL_ERROR "modsim wrote no demo.png")
 endif()
@@ -21,3 +26,5 @@ if(different)
   message(FATAL_ERROR "the demo's log differs from the golden log ${DEMO_DIR}/demo.log; "
                       "see ${OUT_DIR}/demo.log")
 endif()
+# The completion line the test entry waits for.
+message("modsim demo: ok")

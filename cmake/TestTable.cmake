@@ -1,0 +1,37 @@
+# Time limits and expected skips of the test entries, in one place (read by TestEntries.cmake).
+#
+# A limit is about three times the entry's duration on 2 cores with the three presets' builds
+# and tests side by side (scripts/test under taskset -c 0,1, measured on a busy machine), so
+# that a hang shows within minutes and the entries after it still run. Entries that take under
+# 40 s there get the default. The long runs (MODS_LONG=1, scripts/test --long) multiply every
+# limit by MODS_LONG_FACTOR.
+# A row: the entry's name, then one cell per preset in the order of MODS_TEST_PRESETS; "-"
+# where the entry takes the default or does not exist on that preset.
+set(MODS_TEST_PRESETS linux32 linux32-asan win32)
+set(MODS_TEST_LIMIT_DEFAULT 120)
+set(MODS_LONG_FACTOR 10)
+
+set(MODS_TEST_LIMITS
+  # entry                          linux32 linux32-asan win32   measured (s): linux32, win32
+  hookkit_corpus_test              750     150          -     # 255 (every entry), 9 (a sample)
+  hookkit_thread_test_unnamed      200     -            300   # 63, 106
+  hookkit_thread_test_many         200     -            200   # 67, 65
+  hookkit_thread_test_unheld       400     -            400   # 126, 143
+  live_threads_clock               270     -            450   # 57, 107
+  live_threads_enemy               270     -            450   # 57, 109
+  live_threads_power               270     -            450   # 88, 154
+  live_threads_social              270     -            450   # 90, 143
+  live_threads_cooldown            270     -            450   # 43, 159
+  live_threads_itemlv              270     -            450   # 32, 156
+  live_threads_title               270     -            450   # 30, 116
+  live_threads_all_seven           -       -            150   # 45 on win32
+  modsim_tests                     -       -            360   # 121 on win32
+)
+
+# GoogleTest cases that skip because of the target, not for want of data: they stay "Skipped"
+# under MODS_FAIL_ON_SKIP=1. A cell: colon-separated globs of GoogleTest names.
+set(MODS_TEST_EXPECTED_SKIPS
+  # entry                  linux32 linux32-asan win32
+  # The sanitizer's allocator replaces the one the counter wraps.
+  perf_allocation_tests    -       *            -
+)
