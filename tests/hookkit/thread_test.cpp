@@ -7,7 +7,7 @@
 // blocks the commit keeps.
 //
 // The long cases run a fixed number of cycles; HOOKKIT_THREAD_CYCLES multiplies them for
-// longer runs (scripts/soak-live).
+// longer runs (scripts/soak-live); the long runs (MODS_LONG=1) run ten times as many.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -55,7 +55,9 @@ const bool kEndsOnFault = (SetUnhandledExceptionFilter(&EndOnFault), true);
 
 long cycles(long base) {
   const char* factor = std::getenv("HOOKKIT_THREAD_CYCLES");
-  const double times = factor != nullptr ? std::atof(factor) : 1.0;
+  const char* long_runs = std::getenv("MODS_LONG");
+  const bool longer = long_runs != nullptr && long_runs[0] == '1' && long_runs[1] == '\0';
+  const double times = factor != nullptr ? std::atof(factor) : longer ? 10.0 : 1.0;
   return times > 0 ? static_cast<long>(base * times + 0.5) : base;
 }
 

@@ -2,7 +2,7 @@
 // every hooked host routine through its fixed address in a tight loop: no crash, no
 // replacement entered twice in one call, and every call shows either the hooked or the bare
 // host's behaviour. Each case runs a fixed number of cycles (HOOK_LIVE_CYCLES multiplies it,
-// for longer runs: scripts/soak-live) and prints what it did.
+// for longer runs: scripts/soak-live; ten times under MODS_LONG=1) and prints what it did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,12 +50,25 @@ const std::vector<ModCase>& AllMods() {
 
 constexpr int kCalibrationRounds = 20;
 
-// The cycles a case runs: its own number, times HOOK_LIVE_CYCLES when that is set.
+// The cycles a case runs: its own number, times HOOK_LIVE_CYCLES when that is set, or ten
+// times in the long runs (MODS_LONG=1).
 long CyclesFor(long base) {
   const char* set = std::getenv("HOOK_LIVE_CYCLES");
-  const double times = set != nullptr ? std::atof(set) : 1.0;
+  const char* long_runs = std::getenv("MODS_LONG");
+  const bool longer = long_runs != nullptr && std::string(long_runs) == "1";
+  const double times = set != nullptr ? std::atof(set) : longer ? 10.0 : 1.0;
   return times > 0 ? static_cast<long>(base * times + 0.5) : base;
 }
+
+// Under Wine each commit holds every thread for about 10 ms, so a cycle costs far more there.
+// The faults these cases have caught (a replacement reaching itself through its slot, a hook
+// left behind) show in the first cycles; the rules of a commit under a running thread are
+// each guarded by a case of hookkit's own thread tests.
+#ifdef _WIN32
+constexpr long kCyclesPerMod = 300;
+#else
+constexpr long kCyclesPerMod = 1000;
+#endif
 
 class LiveThreadsTest : public modtest::HostTest {
  protected:
@@ -87,7 +100,7 @@ class LiveThreadsTest : public modtest::HostTest {
 class OneModLive : public LiveThreadsTest, public ::testing::WithParamInterface<ModCase> {};
 
 TEST_P(OneModLive, StartsAndStopsWhileTheHostCallsItsRoutines) {
-  const long kCycles = CyclesFor(1000);
+  const long kCycles = CyclesFor(kCyclesPerMod);
   const ModCase& wanted = GetParam();
   reliability::World world;
   loader::Mod& mod = LoadMod(wanted.name);
