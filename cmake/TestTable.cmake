@@ -12,20 +12,21 @@ set(MODS_TEST_LIMIT_DEFAULT 120)
 set(MODS_LONG_FACTOR 10)
 
 set(MODS_TEST_LIMITS
-  # entry                          linux32 linux32-asan win32   measured (s): linux32, win32
+  # entry                          linux32 linux32-asan win32   measured on 2 cores (s)
   hookkit_corpus_test              750     150          -     # 255 (every entry), 9 (a sample)
   hookkit_thread_test_unnamed      200     -            300   # 63, 106
   hookkit_thread_test_many         200     -            200   # 67, 65
-  hookkit_thread_test_unheld       400     -            400   # 126, 143
-  live_threads_clock               270     -            450   # 57, 107
-  live_threads_enemy               270     -            450   # 57, 109
-  live_threads_power               270     -            450   # 88, 154
-  live_threads_social              270     -            450   # 90, 143
-  live_threads_cooldown            270     -            450   # 43, 159
-  live_threads_itemlv              270     -            450   # 32, 156
-  live_threads_title               270     -            450   # 30, 116
+  hookkit_thread_test_unheld       600     150          150   # linux32 200, asan 46, win32 under 28
+  live_threads_clock               270     200          150   # linux32 40-50, asan 43-63, win32 28-30
+  live_threads_enemy               270     200          150   # linux32 40-50, asan 43-63, win32 28-30
+  live_threads_power               270     200          150   # linux32 40-50, asan 43-63, win32 28-30
+  live_threads_social              270     200          150   # linux32 40-50, asan 43-63, win32 28-30
+  live_threads_cooldown            270     200          150   # linux32 40-50, asan 43-63, win32 28-30
+  live_threads_itemlv              270     200          150   # linux32 40-50, asan 43-63, win32 28-30
+  live_threads_title               270     200          150   # linux32 40-50, asan 43-63, win32 28-30
   live_threads_all_seven           -       -            150   # 45 on win32
-  modsim_tests                     -       -            360   # 121 on win32
+  modsim_tests                     180     -            360   # 52, 121 on win32
+  check_tests                      200     400          200   # 63, 115 on asan, 42 on win32
 )
 
 # GoogleTest cases that skip because of the target, not for want of data: they stay "Skipped"
