@@ -19,9 +19,15 @@ WINDOW bytes, kind being
     j  jmp rel       c  call rel       b  jcc, loop, jecxz (conditional relative branches)
 with the relative ones' target as a signed byte offset from the entry. `bad` marks where
 objdump itself could not decode; comparison stops there. A directory that is not there gives a
-`# missing <path>` line, so the test can say why it has less to check."""
+`# missing <path>` line, so the test can say why it has less to check.
+
+With --cache DIR the listing is kept there under a key made of this script, objdump's version
+and the path, size and modification time of every file under the directories: a build of
+another preset, or of a clean clone on the same machine, copies it instead of making it again."""
 import argparse
+import hashlib
 import os
+import shutil
 import re
 import struct
 import subprocess
@@ -252,13 +258,57 @@ def disassemble(codes):
     return [','.join(insns) for insns in result]
 
 
+def cache_key(args):
+    """What the listing is made from: this script, objdump, and every file it may read."""
+    key = hashlib.sha256()
+    with open(__file__, 'rb') as script:
+        key.update(script.read())
+    key.update(subprocess.run(['objdump', '--version'], capture_output=True).stdout)
+    for kind, directories in (('elf', args.elf_dir), ('pe', args.pe_dir)):
+        for directory in directories:
+            key.update(('%s %s\n' % (kind, directory)).encode())
+            for root, dirs, files in os.walk(directory):
+                dirs.sort()
+                for name in sorted(files):
+                    path = os.path.join(root, name)
+                    try:
+                        info = os.lstat(path)
+                    except OSError:
+                        continue
+                    key.update(('%s %d %d\n' % (path, info.st_size, info.st_mtime_ns)).encode())
+    return key.hexdigest()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--out', required=True)
     parser.add_argument('--elf-dir', action='append', default=[])
     parser.add_argument('--pe-dir', action='append', default=[])
     parser.add_argument('--jobs', type=int, default=len(os.sched_getaffinity(0)))
+    parser.add_argument('--cache', default='')
     args = parser.parse_args()
+    cached = None
+    if args.cache:
+        cached = os.path.join(args.cache, 'hookkit_corpus-%s.txt' % cache_key(args))
+        if os.path.isfile(cached):
+            shutil.copyfile(cached, args.out)
+            return
+    write_listing(args)
+    if cached is not None:
+        # Another build may store the same listing at the same time: each writes its own
+        # file and renames it into place.
+        os.makedirs(args.cache, exist_ok=True)
+        staged = '%s.%d' % (cached, os.getpid())
+        shutil.copyfile(args.out, staged)
+        os.replace(staged, cached)
+        # Listings of libraries as they were before an update are of no further use.
+        for name in os.listdir(args.cache):
+            path = os.path.join(args.cache, name)
+            if name.startswith('hookkit_corpus-') and name.endswith('.txt') and path != cached:
+                os.remove(path)
+
+
+def write_listing(args):
     files, missing = [], []
     for reader, magic, directories in ((elf_entries, b'\x7fELF', args.elf_dir),
                                        (pe_entries, b'MZ', args.pe_dir)):
