@@ -26,7 +26,7 @@ set(MODS_TEST_LIMITS
   live_threads_title               270     200          150   # linux32 40-50, asan 43-63, win32 28-30
   live_threads_all_seven           -       -            150   # 45 on win32
   modsim_tests                     180     -            360   # 52, 121 on win32
-  check_tests                      200     400          200   # 63, 115 on asan, 42 on win32
+  check_tests                      250     720          200   # 63-82, asan 115-240, win32 42-68
 )
 
 # GoogleTest cases that skip because of the target, not for want of data: they stay "Skipped"
