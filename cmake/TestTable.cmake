@@ -17,14 +17,14 @@ set(MODS_TEST_LIMITS
   hookkit_thread_test_unnamed      200     -            300   # 63, 106
   hookkit_thread_test_many         200     -            200   # 67, 65
   hookkit_thread_test_unheld       600     150          150   # linux32 200, asan 46, win32 under 28
-  live_threads_clock               270     200          150   # linux32 40-50, asan 43-63, win32 28-30
-  live_threads_enemy               270     200          150   # linux32 40-50, asan 43-63, win32 28-30
-  live_threads_power               270     200          150   # linux32 40-50, asan 43-63, win32 28-30
-  live_threads_social              270     200          150   # linux32 40-50, asan 43-63, win32 28-30
-  live_threads_cooldown            270     200          150   # linux32 40-50, asan 43-63, win32 28-30
-  live_threads_itemlv              270     200          150   # linux32 40-50, asan 43-63, win32 28-30
-  live_threads_title               270     200          150   # linux32 40-50, asan 43-63, win32 28-30
-  live_threads_all_seven           -       -            150   # 45 on win32
+  live_threads_clock               400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
+  live_threads_enemy               400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
+  live_threads_power               400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
+  live_threads_social              400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
+  live_threads_cooldown            400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
+  live_threads_itemlv              400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
+  live_threads_title               400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
+  live_threads_all_seven           300     300          150   # 45 on win32; under 80 on Linux
   modsim_tests                     180     -            360   # 52, 121 on win32
   check_tests                      250     720          200   # 63-82, asan 115-240, win32 42-68
 )

@@ -64,7 +64,9 @@ long CyclesFor(long base) {
 // The faults these cases have caught (a replacement reaching itself through its slot, a hook
 // left behind) show in the first cycles; the rules of a commit under a running thread are
 // each guarded by a case of hookkit's own thread tests.
-#ifdef _WIN32
+// The sanitizers' build runs them to find memory errors on these paths, which show as early;
+// each of its cycles costs several times a plain one.
+#if defined(_WIN32) || defined(__SANITIZE_ADDRESS__)
 constexpr long kCyclesPerMod = 300;
 #else
 constexpr long kCyclesPerMod = 1000;
