@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace modsim {
@@ -94,6 +95,21 @@ void Renderer::NoteText(const std::string& text, int x, int y) {
 void Renderer::BeginFrame() {
   pictures_drawn_.clear();
   texts_drawn_.clear();
+  // The ground is the same in every frame of a size, and painting it is most of a frame's
+  // work: the last one painted is kept for the next frame of any renderer in the process.
+  static std::mutex lock;
+  static Canvas last_ground(0, 0);
+  const std::lock_guard<std::mutex> hold(lock);
+  if (last_ground.width() == canvas_.width() && last_ground.height() == canvas_.height()) {
+    canvas_ = last_ground;
+    return;
+  }
+  PaintGround();
+  last_ground = canvas_;
+}
+
+// Opaque everywhere, so what the canvas held before does not show through.
+void Renderer::PaintGround() {
   const int w = canvas_.width(), h = canvas_.height();
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {

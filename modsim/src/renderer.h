@@ -75,6 +75,7 @@ class Renderer : public hostsim::FrameSink {
   void Slot(int x, int y, int size);
   void ItemArt(float x, float y, std::uint16_t type);
   void NoteText(const std::string& text, int x, int y);
+  void PaintGround();
 
   Canvas canvas_;
   Font font_;

@@ -33,7 +33,13 @@ SettingsFolder::SettingsFolder() {
         base / ("modtest-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
     std::error_code error;
     if (fs::create_directory(candidate, error)) {
-      dir_ = candidate.string();
+      // The folder sits alone in a parent of its own: the files Linux puts beside it, and
+      // whatever a test writes next to it, go when the parent goes, and a listing of its
+      // parent (the mods' near-miss names on Linux) does not walk the whole temporary folder.
+      parent_ = candidate.string();
+      dir_ = (candidate / "settings").string();
+      fs::create_directory(dir_, error);
+      if (error) throw std::runtime_error("cannot create a settings folder: " + error.message());
       return;
     }
     if (error) throw std::runtime_error("cannot create a settings folder: " + error.message());
@@ -42,15 +48,7 @@ SettingsFolder::SettingsFolder() {
 
 SettingsFolder::~SettingsFolder() {
   std::error_code ignored;
-#ifndef _WIN32
-  // Files named "<leaf>\<mod>.cfg" sit next to the folder, in its parent.
-  const fs::path folder(dir_);
-  const std::string prefix = folder.filename().string() + "\\";
-  for (const auto& entry : fs::directory_iterator(folder.parent_path(), ignored)) {
-    if (entry.path().filename().string().rfind(prefix, 0) == 0) fs::remove(entry.path(), ignored);
-  }
-#endif
-  fs::remove_all(dir_, ignored);
+  fs::remove_all(parent_, ignored);
 }
 
 std::string SettingsFolder::SettingsPath(const std::string& mod_name) const {

@@ -37,10 +37,10 @@ std::unique_ptr<loader::Mod> LoadModFile(const std::string& path);
 // The same for the built mod "mod_<short_name>".
 std::unique_ptr<loader::Mod> LoadMod(const std::string& short_name);
 
-// A fresh, empty settings folder under the system's temporary folder, removed with everything
-// in it when the object goes. The mods open "<dir>\<mod name>.cfg" with a literal backslash:
-// on Linux that names a file "<leaf>\<mod name>.cfg" in the folder's parent, on Windows a file
-// inside the folder; Write and Remove handle both.
+// A fresh, empty settings folder in a folder of its own under the system's temporary folder,
+// both removed with everything in them when the object goes. The mods open "<dir>\<mod name>.cfg"
+// with a literal backslash: on Linux that names a file "<leaf>\<mod name>.cfg" in the folder's
+// parent, on Windows a file inside the folder; Write and Remove handle both.
 class SettingsFolder {
  public:
   SettingsFolder();
@@ -57,6 +57,7 @@ class SettingsFolder {
   void Remove(const std::string& mod_name) const;
 
  private:
+  std::string parent_;
   std::string dir_;
 };
 
