@@ -5,7 +5,8 @@
 # missing summary fails on every target; under Wine a crashing process can exit 0, so the exit
 # status alone is no verdict. A skipped GoogleTest case makes the entry "Skipped" (exit status
 # 77); under MODS_FAIL_ON_SKIP=1 (scripts/test) it fails unless cmake/TestTable.cmake names it
-# as a skip that follows from the target. Time limits come from the same table.
+# as a skip that follows from the target. Time limits, and how many processors an entry keeps
+# busy, come from the same table.
 include(${CMAKE_CURRENT_LIST_DIR}/TestTable.cmake)
 
 set(MODS_VERDICT ${PROJECT_SOURCE_DIR}/tests/harness/verdict)
@@ -91,6 +92,10 @@ function(mods_add_test_entry)
     SKIP_RETURN_CODE 77
     TIMEOUT ${backstop}
     COST ${limit})
+  mods_test_table_cell(MODS_TEST_PROCESSORS ${ARG_NAME} processors)
+  if(NOT processors STREQUAL "")
+    set_tests_properties(${ARG_NAME} PROPERTIES PROCESSORS ${processors})
+  endif()
   set_property(GLOBAL APPEND PROPERTY MODS_TEST_ENTRIES ${ARG_NAME})
 endfunction()
 
@@ -126,7 +131,7 @@ function(mods_check_test_entries)
   endwhile()
   list(LENGTH MODS_TEST_PRESETS columns)
   math(EXPR stride "${columns} + 1")
-  foreach(table MODS_TEST_LIMITS MODS_TEST_EXPECTED_SKIPS)
+  foreach(table MODS_TEST_LIMITS MODS_TEST_PROCESSORS MODS_TEST_EXPECTED_SKIPS)
     list(LENGTH ${table} length)
     if(length EQUAL 0)
       continue()

@@ -29,6 +29,27 @@ set(MODS_TEST_LIMITS
   check_tests                      250     720          200   # 63-82, asan 115-240, win32 42-68
 )
 
+# Entries that keep more than one processor busy: a thread calling hooked code in a loop while
+# the main thread commits, and callers pinned to four processors. CTest counts each as that many
+# of its jobs, so that where processors are few two of them do not run side by side: every
+# commit waits until each held thread has been scheduled, and with two such entries on 2 cores
+# the Wine cases took 164 s and 145 s instead of 14 s and 37 s.
+set(MODS_TEST_PROCESSORS
+  # entry                          linux32 linux32-asan win32
+  hookkit_thread_test_unnamed      2       2            2
+  hookkit_thread_test_many         4       4            4
+  hookkit_thread_test_unheld       2       2            2
+  hookkit_thread_test_named        -       -            2
+  live_threads_clock               2       2            2
+  live_threads_enemy               2       2            2
+  live_threads_power               2       2            2
+  live_threads_social              2       2            2
+  live_threads_cooldown            2       2            2
+  live_threads_itemlv              2       2            2
+  live_threads_title               2       2            2
+  live_threads_all_seven           2       2            2
+)
+
 # GoogleTest cases that skip because of the target, not for want of data: they stay "Skipped"
 # under MODS_FAIL_ON_SKIP=1. A cell: colon-separated globs of GoogleTest names.
 set(MODS_TEST_EXPECTED_SKIPS
