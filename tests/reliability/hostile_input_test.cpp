@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -135,15 +136,6 @@ TEST_F(HostileSettingsTest, FifoInPlaceOfTheFileKeepsTheDefault) {
 }
 #endif
 
-TEST_F(HostileSettingsTest, ClockSurvivesRandomBytes) {
-  for (unsigned seed = 1; seed <= 8; ++seed) {
-    const std::string caption = ClockCaption({RandomBytes(4096, seed)});
-    EXPECT_LT(caption.size(), 128u);
-    TearDown();
-    SetUp();
-  }
-}
-
 TEST_F(HostileSettingsTest, PowerLabelLine) {
   const std::vector<TextCase> cases = {
       {"NUL ends the label", {"P\0{:power:}\n"s}, "P"},
@@ -159,14 +151,6 @@ TEST_F(HostileSettingsTest, PowerLabelLine) {
   for (const TextCase& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(PowerLabel(c.content), c.expected);
-    TearDown();
-    SetUp();
-  }
-}
-
-TEST_F(HostileSettingsTest, PowerSurvivesRandomBytes) {
-  for (unsigned seed = 1; seed <= 8; ++seed) {
-    EXPECT_LE(PowerLabel({RandomBytes(4096, seed)}).size(), 31u);
     TearDown();
     SetUp();
   }
@@ -207,14 +191,6 @@ TEST_F(HostileSettingsTest, EnemySettingsLines) {
   }
 }
 
-TEST_F(HostileSettingsTest, EnemySurvivesRandomBytes) {
-  for (unsigned seed = 1; seed <= 8; ++seed) {
-    EnemyNameColour({"maps=arena\n" + RandomBytes(4096, seed)});
-    TearDown();
-    SetUp();
-  }
-}
-
 TEST_F(HostileSettingsTest, SocialLinkLines) {
   const std::vector<TextCase> cases = {
       {"NUL inside the link ends what the shell sees", {"btnA=http://a\0b\n"s}, "http://a"},
@@ -238,11 +214,26 @@ TEST_F(HostileSettingsTest, SocialLinkLines) {
   }
 }
 
-TEST_F(HostileSettingsTest, SocialSurvivesRandomBytes) {
-  for (unsigned seed = 1; seed <= 8; ++seed) {
-    SocialLink({RandomBytes(4096, seed)});
-    TearDown();
-    SetUp();
+// 4 KiB of random bytes in each mod's file (mod_enemy's after a map line, so that it reads
+// on): no crash, no hang, and a text the mod shows stays within its buffer.
+TEST_F(HostileSettingsTest, EveryModSurvivesRandomBytes) {
+  const struct {
+    const char* mod;
+    std::function<void(const std::string&)> start_and_read;
+  } mods[] = {
+      {"clock",
+       [this](const std::string& bytes) { EXPECT_LT(ClockCaption({bytes}).size(), 128u); }},
+      {"power", [this](const std::string& bytes) { EXPECT_LE(PowerLabel({bytes}).size(), 31u); }},
+      {"enemy", [this](const std::string& bytes) { EnemyNameColour({"maps=arena\n" + bytes}); }},
+      {"social", [this](const std::string& bytes) { SocialLink({bytes}); }},
+  };
+  for (const auto& mod : mods) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+      SCOPED_TRACE(std::string(mod.mod) + ", seed " + std::to_string(seed));
+      mod.start_and_read(RandomBytes(4096, seed));
+      TearDown();
+      SetUp();
+    }
   }
 }
 
