@@ -92,6 +92,12 @@ function(mods_add_test_entry)
     SKIP_RETURN_CODE 77
     TIMEOUT ${backstop}
     COST ${limit})
+  # Every process under Wine talks to the prefix's one wineserver, which suspends and resumes
+  # the threads of each hook commit: cmake/ctest-resources.json lets 4 such entries run at once
+  # (with 15 at once the long entries took over 450 s each, with 4 at once 17-98 s).
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_GROUPS "wine:1")
+  endif()
   mods_test_table_cell(MODS_TEST_PROCESSORS ${ARG_NAME} processors)
   if(NOT processors STREQUAL "")
     set_tests_properties(${ARG_NAME} PROPERTIES PROCESSORS ${processors})
