@@ -32,6 +32,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -257,6 +258,17 @@ TEST(Threads, UnnamedThreadRunsThroughWhileHooksChange) {
   EXPECT_TRUE(routine.restored());
 }
 
+// Up to four of the `allowed` processors, from one chosen by the process id on: each preset's
+// copy of the next case runs at the same time in the test suite, and pinned to the same four
+// processors each would mostly wait for the others.
+std::vector<int> four_of(const std::vector<int>& allowed, unsigned long process_id) {
+  std::vector<int> four;
+  for (std::size_t i = 0; i < allowed.size() && four.size() < 4; ++i) {
+    four.push_back(allowed[(process_id + i) % allowed.size()]);
+  }
+  return four;
+}
+
 // Sixteen callers on four processors: most of them are preempted at any moment, in the hold's
 // handler, just leaving it, or anywhere in the routine, when the next commit comes.
 TEST(Threads, ManyMoreCallersThanProcessorsRunThroughCommits) {
@@ -264,19 +276,23 @@ TEST(Threads, ManyMoreCallersThanProcessorsRunThroughCommits) {
   DWORD_PTR process_mask = 0;
   DWORD_PTR system_mask = 0;
   GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask);
-  DWORD_PTR four = 0;
-  for (DWORD_PTR bit = 1, n = 0; bit != 0 && n < 4; bit <<= 1) {
-    if (process_mask & bit) four |= bit, ++n;
+  std::vector<int> allowed;
+  for (int cpu = 0; cpu < static_cast<int>(8 * sizeof process_mask); ++cpu) {
+    if (process_mask & (DWORD_PTR{1} << cpu)) allowed.push_back(cpu);
   }
+  DWORD_PTR four = 0;
+  for (int cpu : four_of(allowed, GetCurrentProcessId())) four |= DWORD_PTR{1} << cpu;
   SetProcessAffinityMask(GetCurrentProcess(), four);
 #else
   cpu_set_t before;
   sched_getaffinity(0, sizeof before, &before);
+  std::vector<int> allowed;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &before)) allowed.push_back(cpu);
+  }
   cpu_set_t four;
   CPU_ZERO(&four);
-  for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < 4; ++cpu) {
-    if (CPU_ISSET(cpu, &before)) CPU_SET(cpu, &four), ++n;
-  }
+  for (int cpu : four_of(allowed, static_cast<unsigned long>(getpid()))) CPU_SET(cpu, &four);
   sched_setaffinity(0, sizeof four, &four);  // the callers inherit it
 #endif
   Hookable routine(kRoutine);
