@@ -1,10 +1,10 @@
 # Time limits and expected skips of the test entries, in one place (read by TestEntries.cmake).
 #
 # A limit is about three times the entry's duration on 2 cores with the three presets' builds
-# and tests side by side (scripts/test under taskset -c 0,1, measured on a busy machine), so
-# that a hang shows within minutes and the entries after it still run. Entries that take under
-# 40 s there get the default. The long runs (MODS_LONG=1, scripts/test --long) multiply every
-# limit by MODS_LONG_FACTOR.
+# and tests side by side (scripts/test under taskset -c 0,1), so that a hang shows within
+# minutes and the entries after it still run. Entries that take under 40 s there get the
+# default (the live cases 2-25 s, the other hookkit thread cases 10-36 s). The long runs
+# (MODS_LONG=1, scripts/test --long) multiply every limit by MODS_LONG_FACTOR.
 # A row: the entry's name, then one cell per preset in the order of MODS_TEST_PRESETS; "-"
 # where the entry takes the default or does not exist on that preset.
 set(MODS_TEST_PRESETS linux32 linux32-asan win32)
@@ -13,20 +13,11 @@ set(MODS_LONG_FACTOR 10)
 
 set(MODS_TEST_LIMITS
   # entry                          linux32 linux32-asan win32   measured on 2 cores (s)
-  hookkit_corpus_test              750     150          -     # 255 (every entry), 9 (a sample)
-  hookkit_thread_test_unnamed      200     -            300   # 63, 106
-  hookkit_thread_test_many         200     -            200   # 67, 65
-  hookkit_thread_test_unheld       600     150          150   # linux32 200, asan 46, win32 under 28
-  live_threads_clock               400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
-  live_threads_enemy               400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
-  live_threads_power               400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
-  live_threads_social              400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
-  live_threads_cooldown            400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
-  live_threads_itemlv              400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
-  live_threads_title               400     400          150   # linux32 40-50, asan 43-190 (at 1,000 cycles), win32 28-30
-  live_threads_all_seven           300     300          150   # 45 on win32; under 80 on Linux
-  modsim_tests                     180     -            360   # 52, 121 on win32
-  check_tests                      250     720          200   # 63-82, asan 115-240, win32 42-68
+  hookkit_corpus_test              500     300          -     # 152-162 (every entry), 81-96 (a sample)
+  hookkit_thread_test_unheld       200     -            -     # linux32 48-55 (2,000 cycles)
+  modsim_tests                     150     150          -     # 28-43, 33-37, win32 24-25
+  check_tests                      -       300          -     # 23-28, asan 75-92, win32 28-33
+  reliability_soak_tests           -       300          -     # asan 42-94
 )
 
 # Entries that keep more than one processor busy: a thread calling hooked code in a loop while
