@@ -23,8 +23,8 @@ set(MODS_TEST_LIMITS
 # Entries that keep more than one processor busy: a thread calling hooked code in a loop while
 # the main thread commits, and callers pinned to four processors. CTest counts each as that many
 # of its jobs, so that where processors are few two of them do not run side by side: every
-# commit waits until each held thread has been scheduled, and with two such entries on 2 cores
-# the Wine cases took 164 s and 145 s instead of 14 s and 37 s.
+# commit waits until each held thread has been scheduled. Without the counts the tests of the
+# three presets took 418 s on 2 cores and linux32's unheld case 200 s (its limit) instead of 48.
 set(MODS_TEST_PROCESSORS
   # entry                          linux32 linux32-asan win32
   hookkit_thread_test_unnamed      2       2            2
