@@ -92,15 +92,19 @@ function(mods_add_test_entry)
     SKIP_RETURN_CODE 77
     TIMEOUT ${backstop}
     COST ${limit})
-  # Every process under Wine talks to the prefix's one wineserver, which suspends and resumes
-  # the threads of each hook commit: cmake/ctest-resources.json lets 4 such entries run at once
-  # (with 15 at once the long entries took over 450 s each, with 4 at once 17-98 s).
-  if(CMAKE_CROSSCOMPILING_EMULATOR)
-    set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_GROUPS "wine:1")
-  endif()
   mods_test_table_cell(MODS_TEST_PROCESSORS ${ARG_NAME} processors)
   if(NOT processors STREQUAL "")
     set_tests_properties(${ARG_NAME} PROPERTIES PROCESSORS ${processors})
+  else()
+    set(processors 1)
+  endif()
+  # Every process under Wine talks to the prefix's one wineserver, which suspends and resumes
+  # the threads of each hook commit: cmake/ctest-resources.json gives it 4 slots, and an entry
+  # takes one for each processor it keeps busy, so that at most two entries that commit while
+  # their threads run share it (four of them at once took 50-110 s each on 15 cores, alone
+  # 6-32 s; with 15 entries at once the long ones took over 450 s).
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_GROUPS "wine:${processors}")
   endif()
   set_property(GLOBAL APPEND PROPERTY MODS_TEST_ENTRIES ${ARG_NAME})
 endfunction()
