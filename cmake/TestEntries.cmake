@@ -83,21 +83,23 @@ function(mods_add_test_entry)
   add_test(NAME ${ARG_NAME}
     COMMAND ${MODS_VERDICT} ${verdict} -- ${program} ${ARG_COMMAND})
   # The verdict stops the entry at its limit (times MODS_LONG_FACTOR in the long runs) and
-  # says so; CTest's own limit is only a backstop above the longest of those. The limit is also
-  # the entry's cost: a clean build folder has no measured costs yet, and CTest starts the
-  # costliest entries first, so the long ones do not start last.
+  # says so; CTest's own limit is only a backstop above the longest of those.
   math(EXPR backstop "${limit} * ${MODS_LONG_FACTOR} + 60")
   set_tests_properties(${ARG_NAME} PROPERTIES
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin
     SKIP_RETURN_CODE 77
-    TIMEOUT ${backstop}
-    COST ${limit})
+    TIMEOUT ${backstop})
   mods_test_table_cell(MODS_TEST_PROCESSORS ${ARG_NAME} processors)
   if(NOT processors STREQUAL "")
     set_tests_properties(${ARG_NAME} PROPERTIES PROCESSORS ${processors})
   else()
     set(processors 1)
   endif()
+  # A clean build folder has no measured costs yet, and CTest starts the costliest entries
+  # first: the limit times the processors kept busy, so that the long entries and the ones that
+  # need several processors (or wineserver slots) do not start last.
+  math(EXPR cost "${limit} * ${processors}")
+  set_tests_properties(${ARG_NAME} PROPERTIES COST ${cost})
   # Every process under Wine talks to the prefix's one wineserver, which suspends and resumes
   # the threads of each hook commit: cmake/ctest-resources.json gives it 4 slots, and an entry
   # takes one for each processor it keeps busy, so that at most two entries that commit while
