@@ -35,7 +35,8 @@ SettingsFolder::SettingsFolder() {
     if (fs::create_directory(candidate, error)) {
       // The folder sits alone in a parent of its own: the files Linux puts beside it, and
       // whatever a test writes next to it, go when the parent goes, and a listing of its
-      // parent (the mods' near-miss names on Linux) does not walk the whole temporary folder.
+      // parent (vornik-check's near-miss search on Linux) does not walk the whole temporary
+      // folder.
       parent_ = candidate.string();
       dir_ = (candidate / "settings").string();
       fs::create_directory(dir_, error);
