@@ -103,8 +103,7 @@ function(mods_add_test_entry)
   # Every process under Wine talks to the prefix's one wineserver, which suspends and resumes
   # the threads of each hook commit: cmake/ctest-resources.json gives it 4 slots, and an entry
   # takes one for each processor it keeps busy, so that at most two entries that commit while
-  # their threads run share it (four of them at once took 50-110 s each on 15 cores, alone
-  # 6-32 s; with 15 entries at once the long ones took over 450 s).
+  # their threads run share it (with 15 entries at once the long ones took over 450 s each).
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     set_tests_properties(${ARG_NAME} PROPERTIES RESOURCE_GROUPS "wine:${processors}")
   endif()
