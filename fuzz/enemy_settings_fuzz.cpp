@@ -25,9 +25,9 @@ std::uint32_t ReferenceUnsigned(const std::string& text, int base) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  enemy::g_enemySettings = enemy::EnemySettings{};
-  enemy::ReadEnemySettings(fuzz::WriteSettingsFile(data, size));
-  for (const std::string& map : enemy::g_enemySettings.maps) {
+  const enemy::EnemySettings settings =
+      enemy::ReadEnemySettings(fuzz::WriteSettingsFile(data, size), enemy::EnemySettings{});
+  for (const std::string& map : settings.maps) {
     FUZZ_CHECK(map.find(',') == std::string::npos, map);
     for (char c : map) FUZZ_CHECK(!modframe::IsCWhitespace(static_cast<unsigned char>(c)), map);
   }
