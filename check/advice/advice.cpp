@@ -80,15 +80,17 @@ bool WarnFirstLineShownAsWritten(const std::string& line, const std::string& sam
                                  FileReport& report) {
   const std::string shows = words.shows;
   if (const char* marker = CommentMarkerAt(line)) {
-    report.Warn(1, shows + " " + Quoted(sample) + ": the first line is " + words.line_is +
-                       ", and a \"" + marker + "\" does not make it a comment; " + words.write_it +
-                       ", " + such_as);
+    report.Warn(FindingKind::kShownAsWritten, 1,
+                shows + " " + Quoted(sample) + ": the first line is " + words.line_is +
+                    ", and a \"" + marker + "\" does not make it a comment; " + words.write_it +
+                    ", " + such_as);
     return true;
   }
   if (InQuotes(line)) {
-    report.Warn(1, std::string(words.shows_quotes) + " the quotes around " +
-                       Quoted(WithoutQuotes(sample)) +
-                       "; remove them: " + GameText(WithoutQuotes(line)));
+    report.Warn(FindingKind::kQuotes, 1,
+                std::string(words.shows_quotes) + " the quotes around " +
+                    Quoted(WithoutQuotes(sample)) +
+                    "; remove them: " + GameText(WithoutQuotes(line)));
     return true;
   }
   return false;
@@ -100,10 +102,11 @@ void WarnWhenUtf8(std::size_t line, const std::string& bytes, const std::string&
   const std::string text =
       line == 1 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
   if (!IsUtf8Text(text)) return;
-  report.Warn(line, result + ": " + what + " is saved as UTF-8 (\"" + EditorText(text) +
-                        "\"), but the game uses the system's ANSI code page for text (shown "
-                        "here for " +
-                        kShownCodePage + "); save the file as ANSI");
+  report.Warn(FindingKind::kUtf8Text, line,
+              result + ": " + what + " is saved as UTF-8 (\"" + EditorText(text) +
+                  "\"), but the game uses the system's ANSI code page for text (shown "
+                  "here for " +
+                  kShownCodePage + "); save the file as ANSI");
 }
 
 }  // namespace check

@@ -111,22 +111,24 @@ FileReport CheckClock(const std::string& folder) {
   AddTextModeFindings(observer.trace, "the clock format, and shows it in the clock", false, report);
   const std::string such_as = std::string("such as ") + clock_mod::kDefaultFormat;
   if (line.empty()) {
-    report.Warn(1,
+    report.Warn(FindingKind::kEmptyFirstLine, 1,
                 "the clock shows an empty text: the first line is empty; put the format on the "
                 "first line, " +
                     such_as);
     return report;
   }
   if (sample.empty()) {
-    report.Warn(1, "the clock shows nothing: its text would be " +
-                       std::to_string(FullClockTextLength(format)) + " characters, more than " +
-                       std::to_string(clock_mod::kClockTextSize - 1) + "; shorten the format");
+    report.Warn(FindingKind::kCutAtLimit, 1,
+                "the clock shows nothing: its text would be " +
+                    std::to_string(FullClockTextLength(format)) + " characters, more than " +
+                    std::to_string(clock_mod::kClockTextSize - 1) + "; shorten the format");
   }
   const bool as_written = WarnFirstLineShownAsWritten(line, sample, kClockWords, such_as, report);
   if (!as_written && !sample.empty() && !ClockTextChanges(format)) {
-    report.Warn(1, "the clock always shows " + Quoted(sample) +
-                       ": the format holds no conversion such as %H; add some, " + "such as " +
-                       GameText(line) + " " + clock_mod::kDefaultFormat);
+    report.Warn(FindingKind::kNoConversion, 1,
+                "the clock always shows " + Quoted(sample) +
+                    ": the format holds no conversion such as %H; add some, " + "such as " +
+                    GameText(line) + " " + clock_mod::kDefaultFormat);
   }
   const std::vector<std::string> shown = clock_mod::ConversionsShownAsWritten(line);
   if (!shown.empty()) {
@@ -137,10 +139,11 @@ FileReport CheckClock(const std::string& folder) {
       if (alternative == nullptr) continue;
       instead += std::string(instead.empty() ? "" : ", ") + alternative + " for " + conversion;
     }
-    report.Warn(1, "the clock shows " + list + " as written (it does not format " +
-                       (shown.size() == 1 ? "it" : "them") + "); " +
-                       (instead.empty() ? "the readme lists the conversions it formats"
-                                        : "write " + instead));
+    report.Warn(
+        FindingKind::kShownAsWritten, 1,
+        "the clock shows " + list + " as written (it does not format " +
+            (shown.size() == 1 ? "it" : "them") + "); " +
+            (instead.empty() ? "the readme lists the conversions it formats" : "write " + instead));
   }
   WarnWhenUtf8(1, line, "the clock shows " + Quoted(sample), "the clock format", report);
   return report;

@@ -38,14 +38,14 @@ bool HoldsNoSettingsFile(const Report& report) {
          std::all_of(report.files.begin(), report.files.end(), [](const FileReport& file) {
            return file.state == FileState::kMissing &&
                   std::none_of(file.findings.begin(), file.findings.end(),
-                               [](const Finding& f) { return IsNearMiss(f); });
+                               [](const Finding& f) { return f.kind == FindingKind::kNearNamed; });
          });
 }
 
 Finding NotTheSettingsFolder(const Report& report) {
   std::string names;
   for (const FileReport& file : report.files) names += (names.empty() ? "" : ", ") + file.file;
-  return Finding{Level::kWarning, 0,
+  return Finding{Level::kWarning, FindingKind::kNotSettingsFolder, 0,
                  "none of the " + std::to_string(report.files.size()) +
                      " settings files is in this folder: this is probably not the settings "
                      "folder. The settings folder is the one your mod loader hands to the "
@@ -83,6 +83,7 @@ Report CheckFolder(const std::string& folder) {
   }
   for (FileReport& file : report.files) {
     if (file.state == FileState::kMissing) AddNearMisses(file);
+    file.JoinRunsOfNotes();
   }
   if (HoldsNoSettingsFile(report)) report.findings.push_back(NotTheSettingsFolder(report));
   return report;

@@ -164,10 +164,10 @@ std::string MeantColour(const std::string& value, bool* hash, bool* quoted) {
   return "";
 }
 
-// A colour that leaves the names invisible: one that did not read (it becomes 0), or one
-// with alpha 00.
+// A colour that leaves what it colours (`coloured`, "enemies' names") invisible: one that did
+// not read (it becomes 0), or one with alpha 00.
 void ColourFinding(std::size_t n, const char* key, const std::string& value, std::uint32_t colour,
-                   const std::string& whose, FileReport& report) {
+                   const std::string& coloured, FileReport& report) {
   if ((colour >> 24) != 0) return;
   bool hash = false, quoted = false;
   const std::string meant = MeantColour(value, &hash, &quoted);
@@ -176,25 +176,28 @@ void ColourFinding(std::size_t n, const char* key, const std::string& value, std
   const std::string fix = meant.empty() ? example : "write " + Assignment(key, meant);
   const std::string becomes = std::string(key) + " becomes " + Hex(colour);
   if (ReadsAsNumber(value, 16)) {
-    report.Warn(n, becomes + ", which has alpha 00: the " + whose +
-                       " names are invisible; a colour has eight digits, alpha first (FF for "
-                       "opaque): " +
-                       fix);
+    report.Warn(FindingKind::kColour, n,
+                becomes + ", which has alpha 00: the " + coloured +
+                    " are invisible; a colour has eight digits, alpha first (FF for "
+                    "opaque): " +
+                    fix);
     return;
   }
-  const std::string invisible = becomes + ", so the " + whose + " names are invisible: ";
+  const std::string invisible = becomes + ", so the " + coloured + " are invisible: ";
   if (quoted && !meant.empty()) {
-    report.Warn(n, invisible + "the quotes make " + Quoted(WithoutQuotes(value)) +
-                       " no number; remove the quotes: " + Assignment(key, meant));
+    report.Warn(FindingKind::kColour, n,
+                invisible + "the quotes make " + Quoted(WithoutQuotes(value)) +
+                    " no number; remove the quotes: " + Assignment(key, meant));
   } else if (hash && !meant.empty()) {
-    report.Warn(n,
+    report.Warn(FindingKind::kColour, n,
                 invisible + Quoted(value) + " is not a number (the \"#\" is not allowed); " + fix);
   } else if (AllDigits(WithoutQuotes(value), 16)) {
-    report.Warn(n, invisible + Quoted(value) + " has " +
-                       std::to_string(WithoutQuotes(value).size()) +
-                       " digits, more than the eight of a colour; " + example);
+    report.Warn(FindingKind::kColour, n,
+                invisible + Quoted(value) + " has " + std::to_string(WithoutQuotes(value).size()) +
+                    " digits, more than the eight of a colour; " + example);
   } else {
-    report.Warn(n, invisible + "no number can be read from " + Quoted(value) + "; " + example);
+    report.Warn(FindingKind::kColour, n,
+                invisible + "no number can be read from " + Quoted(value) + "; " + example);
   }
 }
 
@@ -211,7 +214,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
       case ReadingKind::kBlank:
         return;
       case ReadingKind::kComment:
-        report_.Note(n, "a comment: skipped");
+        report_.Note(FindingKind::kComment, n, "a comment: skipped");
         return;
       case ReadingKind::kCommentCut:
         comment_cut_line_ = n;
@@ -220,7 +223,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         NoEquals(n, text);
         return;
       case ReadingKind::kEmptyKey:
-        report_.Warn(n,
+        report_.Warn(FindingKind::kEmptyKey, n,
                      "the line is skipped: nothing before \"=\"; write a key in front, such as " +
                          std::string(file_.keys.front().name) + "=");
         return;
@@ -232,7 +235,8 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         return;
       case ReadingKind::kOverride:
         report_.Warn(
-            n, key + " is set again: this line overrides line " + std::to_string(reading.earlier));
+            FindingKind::kOverride, n,
+            key + " is set again: this line overrides line " + std::to_string(reading.earlier));
         return;
       case ReadingKind::kSet:
         Set(n, trace.lines.back(), reading);
@@ -252,12 +256,14 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
       if (key != file_.keys[i].name || file_.keys[i].kind != KeyKind::kList) continue;
       empty_list_line.resize(file_.keys.size(), 0);
       empty_list_line[i] = n;
-      report_.Warn(n, "an empty " + key + "= is skipped: it does not clear the list of " +
-                          file_.keys[i].item + "s");
+      report_.Warn(FindingKind::kEmptyValue, n,
+                   "an empty " + key + "= is skipped: it does not clear the list of " +
+                       file_.keys[i].item + "s");
       return;
     }
     report_.Warn(
-        n, "the line is skipped, the setting keeps its value: no value after " + Quoted(key + "="));
+        FindingKind::kEmptyValue, n,
+        "the line is skipped, the setting keeps its value: no value after " + Quoted(key + "="));
   }
 
   void NoEquals(std::size_t n, const std::string& text) {
@@ -268,7 +274,8 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         fix = "write " + Assignment(setting.name, text.substr(length));
       }
     }
-    report_.Warn(n, "the line is skipped: no \"=\" in " + Quoted(text) + "; " + fix);
+    report_.Warn(FindingKind::kNoSeparator, n,
+                 "the line is skipped: no \"=\" in " + Quoted(text) + "; " + fix);
   }
 
   void UnknownKey(std::size_t n, const std::string& key, const std::string& value) {
@@ -286,19 +293,21 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     if (distance == 0 && bare != key) return;  // the byte-order mark finding says it all
     const std::string skipped = "the line is skipped: unknown key " + Quoted(key);
     if (distance == 0) {
-      report_.Warn(n, skipped + ": keys are lower case: " + Assignment(nearest->name, value));
+      report_.Warn(FindingKind::kUnknownKey, n,
+                   skipped + ": keys are lower case: " + Assignment(nearest->name, value));
       return;
     }
     // Near enough to be a slip: a third of the longer name at most.
     if (3 * distance <= std::max(bare.size(), std::strlen(nearest->name))) {
-      report_.Warn(n, skipped + "; write " + Assignment(nearest->name, value));
+      report_.Warn(FindingKind::kUnknownKey, n,
+                   skipped + "; write " + Assignment(nearest->name, value));
       return;
     }
     std::string keys;
     for (const KeyInfo& setting : file_.keys) {
       keys += std::string(keys.empty() ? "" : ", ") + setting.name;
     }
-    report_.Warn(n, skipped + "; the keys are " + keys);
+    report_.Warn(FindingKind::kUnknownKey, n, skipped + "; the keys are " + keys);
   }
 
   void Set(std::size_t n, const std::string& raw, const modframe::Reading& reading) {
@@ -306,7 +315,8 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     const KeyInfo& key = file_.keys[index];
     set_on[index] = n;
     written[index] = std::string(reading.value);
-    if (comment_cut_line_ == n) report_.Note(n, "the text from \"//\" on is a comment");
+    if (comment_cut_line_ == n)
+      report_.Note(FindingKind::kCommentCut, n, "the text from \"//\" on is a comment");
 
     // Blanks inside a name or value, before a comment.
     const std::string list_hint =
@@ -319,8 +329,9 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     for (const std::string& word : SplitWords(raw.substr(0, comment), "=,")) {
       std::string joined = word;
       modframe::RemoveWhitespace(joined);
-      report_.Warn(n, "blanks are removed from inside " + Quoted(word) + ": it reads as " +
-                          Quoted(joined) + list_hint);
+      report_.Warn(FindingKind::kBlanksInside, n,
+                   "blanks are removed from inside " + Quoted(word) + ": it reads as " +
+                       Quoted(joined) + list_hint);
     }
 
     const std::string value(reading.value);
@@ -330,7 +341,8 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         break;
       case KeyKind::kDecimal:
         if (reading.value_reading != modframe::ValueReading::kWhole) {
-          report_.Warn(n, NumberNotRead(key.name, value, file_.defaults()[index].number));
+          report_.Warn(FindingKind::kNumberNotRead, n,
+                       NumberNotRead(key.name, value, file_.defaults()[index].number));
         }
         break;
       case KeyKind::kHex:  // judged on the value the file leaves, after every line
@@ -347,12 +359,14 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     const std::string inner = WithoutQuotes(value);
     const std::string off = std::string(key) + " is off: ";
     if (inner != value && IsSwitchWord(inner, true)) {
-      report_.Warn(n, off + "the quotes make " + Quoted(inner) +
-                          " read as off; remove the quotes: " + Assignment(key, inner));
+      report_.Warn(FindingKind::kQuotes, n,
+                   off + "the quotes make " + Quoted(inner) +
+                       " read as off; remove the quotes: " + Assignment(key, inner));
     } else if (inner == value) {
-      report_.Warn(n, off + Quoted(value) + " reads as off, only " + OnWords() +
-                          " switch it on; write " + key + "=" + modframe::kSwitchOnWords[1] +
-                          " to switch it on, or " + key + "=" + modframe::kSwitchOffWords[1]);
+      report_.Warn(FindingKind::kSwitchOff, n,
+                   off + Quoted(value) + " reads as off, only " + OnWords() +
+                       " switch it on; write " + key + "=" + modframe::kSwitchOnWords[1] +
+                       " to switch it on, or " + key + "=" + modframe::kSwitchOffWords[1]);
     }
   }
 
@@ -384,10 +398,11 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     std::string why;
     if (quotes) why = one ? "the quotes are part of the name" : "the quotes are part of the names";
     if (separators) why += std::string(quotes ? ", and " : "") + "it splits the list at \",\" only";
-    report_.Warn(
-        n, mod + " reads " + (one ? "one " + item + " named " : "the " + item + " names ") + names +
-               ": " + why + ", and no " + item + " has " + (one ? "that name" : "such a name") +
-               "; write " + Assignment(key.name, meant));
+    report_.Warn(FindingKind::kListSplit, n,
+                 mod + " reads " + (one ? "one " + item + " named " : "the " + item + " names ") +
+                     names + ": " + why + ", and no " + item + " has " +
+                     (one ? "that name" : "such a name") + "; write " +
+                     Assignment(key.name, meant));
   }
 
   const KeyValueFileView& file_;
@@ -404,7 +419,8 @@ void PositionFinding(std::size_t n, const KeyInfo& key, const std::string& value
   const std::int64_t size = key.extent;
   const std::int64_t at = static_cast<std::int32_t>(stored);
   const std::string axis = x ? "x" : "y";
-  std::string drawn = "the warning picture is drawn at " + axis + " = " + std::to_string(at);
+  std::string drawn =
+      "the " + std::string(key.item) + " is drawn at " + axis + " = " + std::to_string(at);
   const std::string screen_size =
       std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + " screen";
   const std::string last = std::to_string(screen - size);
@@ -413,29 +429,23 @@ void PositionFinding(std::size_t n, const KeyInfo& key, const std::string& value
                               ", which the game takes as " + std::to_string(at) + ")";
     const std::string fix = "; write a number from 0 up, such as " + std::string(key.name) + "=0";
     if (at + size <= 0) {
-      report.Warn(n, drawn + ", " + (x ? "left of" : "above") + " the screen, and is not seen" +
-                         reads + fix);
+      report.Warn(
+          FindingKind::kPosition, n,
+          drawn + ", " + (x ? "left of" : "above") + " the screen, and is not seen" + reads + fix);
     } else {
-      report.Warn(n, drawn + ": its " + (x ? "left " : "top ") + std::to_string(-at) +
-                         " pixels are off the screen" + reads + fix);
+      report.Warn(FindingKind::kPosition, n,
+                  drawn + ": its " + (x ? "left " : "top ") + std::to_string(-at) +
+                      " pixels are off the screen" + reads + fix);
     }
   } else if (at >= screen) {
-    report.Warn(n, drawn + ", past the " + (x ? "right edge" : "bottom edge") + " of a " +
-                       screen_size + ": it is not seen; write a number up to " + last);
+    report.Warn(FindingKind::kPosition, n,
+                drawn + ", past the " + (x ? "right edge" : "bottom edge") + " of a " +
+                    screen_size + ": it is not seen; write a number up to " + last);
   } else if (at + size > screen) {
-    report.Warn(n, drawn + ": its " + (x ? "right " : "bottom ") +
-                       std::to_string(at + size - screen) + " pixels are off a " + screen_size +
-                       "; write a number up to " + last);
+    report.Warn(FindingKind::kPosition, n,
+                drawn + ": its " + (x ? "right " : "bottom ") + std::to_string(at + size - screen) +
+                    " pixels are off a " + screen_size + "; write a number up to " + last);
   }
-}
-
-// "enemies'" for enemy_color: whose names a colour key paints.
-std::string Whose(const char* key) {
-  std::string name = key;
-  name = name.substr(0, name.find('_'));
-  if (name.empty()) return "the";
-  if (name.back() == 'y') return name.substr(0, name.size() - 1) + "ies'";
-  return name + "s'";
 }
 
 void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listener,
@@ -445,7 +455,7 @@ void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listene
     const KeyInfo& key = file.keys[i];
     const std::size_t line = listener.set_on[i];
     if (line != 0 && key.shown == Shown::kColour) {
-      ColourFinding(line, key.name, listener.written[i], values[i].number, Whose(key.name), report);
+      ColourFinding(line, key.name, listener.written[i], values[i].number, key.item, report);
     }
     if (line != 0 && (key.shown == Shown::kScreenX || key.shown == Shown::kScreenY)) {
       PositionFinding(line, key, listener.written[i], values[i].number, report);
@@ -459,18 +469,21 @@ void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listene
       if (!entry.empty()) named += (named.empty() ? "" : ",") + entry;
     }
     if (empty_name) {
-      report.Warn(line, std::string(key.name) +
-                            " holds an empty name (a comma at the start or two in a row): no " +
-                            item + " has that name; write " + Assignment(key.name, named));
+      report.Warn(FindingKind::kListEmptyName, line,
+                  std::string(key.name) +
+                      " holds an empty name (a comma at the start or two in a row): no " + item +
+                      " has that name; write " + Assignment(key.name, named));
     }
     if (!key.required || !values[i].list.empty()) continue;
     const std::size_t empty_line =
         i < listener.empty_list_line.size() ? listener.empty_list_line[i] : 0;
     if (empty_line != 0) {
-      report.Warn(empty_line, "no " + item + " is listed: " + mod + " does nothing on any " + item);
+      report.Warn(FindingKind::kListEmpty, empty_line,
+                  "no " + item + " is listed: " + mod + " does nothing on any " + item);
     } else {
-      report.Note(0, "no " + std::string(key.name) + " line: " + mod + " does nothing until " +
-                         key.name + "= names a " + item);
+      report.Note(FindingKind::kListEmpty, 0,
+                  "no " + std::string(key.name) + " line: " + mod + " does nothing until " +
+                      key.name + "= names a " + item);
     }
   }
 }

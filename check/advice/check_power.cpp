@@ -27,11 +27,13 @@ void WarnNoPlaceholder(const std::string& trimmed, const std::string& sample, Fi
   if (lowered != std::string::npos) {
     std::string fixed = trimmed;
     fixed.replace(lowered, std::strlen(power_mod::kPlaceholder), power_mod::kPlaceholder);
-    report.Warn(1, what + "write the placeholder in lower case: " + GameText(fixed));
+    report.Warn(FindingKind::kNoPlaceholder, 1,
+                what + "write the placeholder in lower case: " + GameText(fixed));
     return;
   }
-  report.Warn(1, what + "write " + power_mod::kPlaceholder + " where the number goes, such as " +
-                     GameText(trimmed) + " " + power_mod::kPlaceholder);
+  report.Warn(FindingKind::kNoPlaceholder, 1,
+              what + "write " + power_mod::kPlaceholder + " where the number goes, such as " +
+                  GameText(trimmed) + " " + power_mod::kPlaceholder);
 }
 
 // A label is cut after kLabelSize - 1 characters. Says what the cut takes (the number for the
@@ -48,28 +50,32 @@ void WarnWhenCut(const std::string& trimmed, const std::string& label_template,
   const std::string remove = "; remove " + std::to_string(longest - shown) + " characters";
   const std::size_t before = trimmed.find(power_mod::kPlaceholder);
   if (before == std::string::npos) {
-    report.Warn(1, cut + ": it reads " + Quoted(sample) + remove);
+    report.Warn(FindingKind::kCutAtLimit, 1, cut + ": it reads " + Quoted(sample) + remove);
     return;
   }
   const std::string lowest = std::to_string(INT_MIN);
   const std::string sample_number = std::to_string(kSamplePower);
   const std::string for_lowest = "for " + lowest + " it reads " + Quoted(widest);
   if (before + sample_number.size() > shown) {
-    report.Warn(1, cut + ": for " + sample_number + " it reads " + Quoted(sample) +
-                       (before >= shown ? ", without the number" : ", with the number cut") +
-                       remove + " so that every number fits");
+    report.Warn(FindingKind::kCutAtLimit, 1,
+                cut + ": for " + sample_number + " it reads " + Quoted(sample) +
+                    (before >= shown ? ", without the number" : ", with the number cut") + remove +
+                    " so that every number fits");
   } else if (before + lowest.size() > shown) {
-    report.Warn(1, cut + ": a number longer than " + std::to_string(shown - before) +
-                       " characters loses digits (" + for_lowest + ")" + remove +
-                       " so that every number fits");
+    report.Warn(FindingKind::kCutAtLimit, 1,
+                cut + ": a number longer than " + std::to_string(shown - before) +
+                    " characters loses digits (" + for_lowest + ")" + remove +
+                    " so that every number fits");
   } else if (const std::size_t after = longest - before - lowest.size();
              before + sample_number.size() + after > shown) {
-    report.Warn(1, cut + ": for " + sample_number + " it reads " + Quoted(sample) +
-                       ", without its end" + remove + " so that every label is whole");
+    report.Warn(FindingKind::kCutAtLimit, 1,
+                cut + ": for " + sample_number + " it reads " + Quoted(sample) +
+                    ", without its end" + remove + " so that every label is whole");
   } else {
-    report.Warn(1, cut + ": for numbers longer than " + std::to_string(shown - before - after) +
-                       " characters the end of the label is cut (" + for_lowest + ")" + remove +
-                       " so that every label is whole");
+    report.Warn(FindingKind::kCutAtLimit, 1,
+                cut + ": for numbers longer than " + std::to_string(shown - before - after) +
+                    " characters the end of the label is cut (" + for_lowest + ")" + remove +
+                    " so that every label is whole");
   }
 }
 
@@ -104,7 +110,7 @@ FileReport CheckPower(const std::string& folder) {
   const std::string trimmed = power_mod::TrimSpaces(line, power_mod::kTrimSet);
   const std::string such_as = std::string("such as Power: ") + power_mod::kPlaceholder;
   if (trimmed.empty()) {
-    report.Warn(1,
+    report.Warn(FindingKind::kEmptyFirstLine, 1,
                 "every label is an empty text: the first line is empty; write the label on "
                 "the first line, " +
                     such_as);
@@ -118,8 +124,9 @@ FileReport CheckPower(const std::string& folder) {
   } else if (placeholder == std::string::npos) {
     WarnNoPlaceholder(trimmed, sample, report);
   } else if (trimmed.find(power_mod::kPlaceholder, placeholder + 1) != std::string::npos) {
-    report.Warn(1, std::string("only the first ") + power_mod::kPlaceholder +
-                       " is replaced: a second one is shown as text");
+    report.Warn(FindingKind::kSecondPlaceholder, 1,
+                std::string("only the first ") + power_mod::kPlaceholder +
+                    " is replaced: a second one is shown as text");
   }
   WarnWhenCut(trimmed, label_template, sample, report);
   WarnWhenUtf8(1, line, "the game draws " + Quoted(sample), "the label", report);

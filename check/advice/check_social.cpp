@@ -25,13 +25,14 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
     const std::size_t n = told.line;
     switch (told.kind) {
       case modframe::ReadingKind::kNoSeparator:
-        report_.Note(n, "no \"=\": the line is ignored");
+        report_.Note(FindingKind::kNoSeparator, n, "no \"=\": the line is ignored");
         return;
       case modframe::ReadingKind::kOverride:
-        report_.Warn(n, Quoted(std::string(told.key)) +
-                            " is bound again (names match in any case): this "
-                            "line overrides line " +
-                            std::to_string(told.earlier));
+        report_.Warn(FindingKind::kOverride, n,
+                     Quoted(std::string(told.key)) +
+                         " is bound again (names match in any case): this "
+                         "line overrides line " +
+                         std::to_string(told.earlier));
         return;
       case modframe::ReadingKind::kBound:
         Bound(n, Binding{std::string(told.key), std::string(told.value)});
@@ -55,31 +56,38 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
       std::string joined = word;
       modframe::RemoveWhitespace(joined);
       report_.Warn(
-          n, "blanks are removed from inside " + Quoted(word) + ": it reads as " + Quoted(joined));
+          FindingKind::kBlanksInside, n,
+          "blanks are removed from inside " + Quoted(word) + ": it reads as " + Quoted(joined));
     }
     if (reading.name.empty()) {
-      report_.Warn(n, "nothing before \"=\": the link is bound to a control without a name");
+      report_.Warn(FindingKind::kEmptyName, n,
+                   "nothing before \"=\": the link is bound to a control without a name");
     } else if (CommentMarkerAt(reading.name) != nullptr) {
-      report_.Warn(n, Quoted(reading.name) + " is a binding: a " + CommentMarkerList() +
-                          " in front does not switch it off; take out the \"=\" instead");
+      report_.Warn(FindingKind::kCommentMarker, n,
+                   Quoted(reading.name) + " is a binding: a " + CommentMarkerList() +
+                       " in front does not switch it off; take out the \"=\" instead");
     } else if (InQuotes(reading.name)) {
-      report_.Warn(n, "the mod looks for a control named " + GameText(reading.name) +
-                          ", quotes and all; remove the quotes: " +
-                          GameText(WithoutQuotes(reading.name)) + "=" + GameText(reading.link));
+      report_.Warn(FindingKind::kQuotes, n,
+                   "the mod looks for a control named " + GameText(reading.name) +
+                       ", quotes and all; remove the quotes: " +
+                       GameText(WithoutQuotes(reading.name)) + "=" + GameText(reading.link));
     }
     const std::string link = Lowered(reading.link);
     const std::string unquoted = Lowered(WithoutQuotes(reading.link));
     if (reading.link.empty()) {
-      report_.Note(n, "an empty link: the control's own action is switched off");
+      report_.Note(FindingKind::kEmptyLink, n,
+                   "an empty link: the control's own action is switched off");
     } else if (InQuotes(reading.link) && IsWebAddress(unquoted)) {
-      report_.Warn(n, "Windows is handed the link with the quotes around " +
-                          Quoted(WithoutQuotes(reading.link)) +
-                          ", which is no web address; remove them: " + GameText(reading.name) +
-                          "=" + GameText(WithoutQuotes(reading.link)));
+      report_.Warn(FindingKind::kQuotes, n,
+                   "Windows is handed the link with the quotes around " +
+                       Quoted(WithoutQuotes(reading.link)) +
+                       ", which is no web address; remove them: " + GameText(reading.name) + "=" +
+                       GameText(WithoutQuotes(reading.link)));
     } else if (!IsWebAddress(link)) {
-      report_.Warn(n, Quoted(reading.link) +
-                          " is not an http:// or https:// address: Windows opens it as written, "
-                          "also a file or a program");
+      report_.Warn(FindingKind::kNotWebAddress, n,
+                   Quoted(reading.link) +
+                       " is not an http:// or https:// address: Windows opens it as written, "
+                       "also a file or a program");
     }
     WarnWhenUtf8(n, reading.name, "the mod looks for a control named " + Quoted(reading.name),
                  "the name", report_);
@@ -104,7 +112,8 @@ FileReport CheckSocial(const std::string& folder) {
   }
   if (!read) return report;
   AddTextModeFindings(observer.trace, "the first name", true, report);
-  if (table.links.empty()) report.Note(0, "no bindings: mod_social changes nothing");
+  if (table.links.empty())
+    report.Note(FindingKind::kNoBindings, 0, "no bindings: mod_social changes nothing");
   return report;
 }
 

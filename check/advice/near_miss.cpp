@@ -69,12 +69,8 @@ void AddNearMisses(FileReport& file) {
           " (Windows hides endings such as .txt: in Explorer, turn on View > File name "
           "extensions to see the whole name)";
     }
-    file.Warn(0, text);
+    file.Warn(FindingKind::kNearNamed, 0, text);
   }
-}
-
-bool IsNearMiss(const Finding& finding) {
-  return finding.line == 0 && StartsWith(finding.text, kLead);
 }
 
 }  // namespace check

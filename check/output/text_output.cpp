@@ -82,7 +82,10 @@ namespace {
 
 void AppendFinding(const std::string& indent, const Finding& f, std::string& out) {
   out += Wrapped(indent + (f.level == Level::kWarning ? "warning: " : "note:    "),
-                 (f.line != 0 ? "line " + std::to_string(f.line) + ": " : std::string()) +
+                 (f.last_line != 0
+                      ? "lines " + std::to_string(f.line) + "-" + std::to_string(f.last_line) + ": "
+                  : f.line != 0 ? "line " + std::to_string(f.line) + ": "
+                                : std::string()) +
                      Shown(f.text, kLongestFinding));
 }
 

@@ -108,6 +108,21 @@ TEST(PackageSettings, GiveNoWarningAndExitStatusZero) {
   for (const check::FileReport& file : report.files) EXPECT_EQ(file.state, check::FileState::kRead);
 }
 
+// A run of notes with the same words is one note with its line range, in the text and the JSON.
+TEST(Output, JoinsARunOfCommentLinesIntoOneNote) {
+  modtest::SettingsFolder folder;
+  WriteFixture(Fixture{"", {{kEnemy, Repeated("// a comment\n", 1000) + "maps=Arena\n"}}, {}, 0},
+               folder);
+  const check::Report report = check::CheckFolder(folder.dir());
+  const check::FileReport& enemy = FileOf(report, kEnemy);
+  ASSERT_EQ(enemy.findings.size(), 1u) << Describe(report);
+  EXPECT_EQ(enemy.findings[0].kind, check::FindingKind::kComment);
+  EXPECT_EQ(enemy.findings[0].last_line, 1000u);
+  EXPECT_NE(check::FormatText(report).find("lines 1-1000: a comment: skipped"), std::string::npos);
+  EXPECT_NE(check::FormatJson(report).find("\"kind\":\"comment\",\"line\":1,\"last_line\":1000"),
+            std::string::npos);
+}
+
 TEST(Folder, ThatCannotBeReadGivesStatusTwo) {
   modtest::SettingsFolder parent;
   const check::Report report = check::CheckFolder(parent.dir() + "/no such folder");

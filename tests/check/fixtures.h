@@ -51,8 +51,19 @@ inline const std::vector<std::pair<const char*, std::string>> kCleanFiles = {
     {kSocial, "forum=https://forum.example/\n"},
 };
 
+inline std::string Repeated(const std::string& line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
 inline const std::vector<Fixture> kFixtures = {
     {"Clean", {}, {}, 0},
+    // One note for the run, so that the warning after it stays in sight.
+    {"ARunOfCommentLinesIsOneNote",
+     {{kEnemy, Repeated("// a comment\n", 1000) + "maps=Arena\nwarning_x=12px\n"}},
+     {{kEnemy, kNote, 1, "a comment"}, {kEnemy, kWarning, 1002, "warning_x becomes 0"}},
+     1},
     {"CapitalLetterInKey",
      {{kEnemy, "maps=Arena\nColored_Name=false\n"}},
      {{kEnemy, kWarning, 2, "keys are lower case: colored_name="}},
