@@ -5,6 +5,7 @@
 
 #include "checks.h"
 #include "display_text.h"
+#include "encoding.h"
 #include "file_trace.h"
 #include "key_value_files.h"
 #include "near_miss.h"
@@ -83,6 +84,7 @@ Report CheckFolder(const std::string& folder) {
   }
   for (FileReport& file : report.files) {
     if (file.state == FileState::kMissing) AddNearMisses(file);
+    NameTheEncoding(file);
     file.JoinRunsOfNotes();
   }
   if (HoldsNoSettingsFile(report)) report.findings.push_back(NotTheSettingsFolder(report));

@@ -51,6 +51,13 @@ inline const std::vector<std::pair<const char*, std::string>> kCleanFiles = {
     {kSocial, "forum=https://forum.example/\n"},
 };
 
+// `text` (ASCII) as UTF-16, after the byte-order mark `mark` ("" for none).
+inline std::string Utf16(const std::string& mark, const std::string& text, bool big_endian) {
+  std::string bytes = mark;
+  for (char c : text) bytes += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+  return bytes;
+}
+
 inline std::string Repeated(const std::string& line, int times) {
   std::string text;
   for (int i = 0; i < times; ++i) text += line;
@@ -103,7 +110,8 @@ inline const std::vector<Fixture> kFixtures = {
      1},
     {"ByteOrderMark",
      {{kEnemy, "\xEF\xBB\xBFmaps=Arena\nwarning_x=40\n"}},
-     {{kEnemy, kWarning, 1, "byte-order mark"}, {kEnemy, kNote, 0, "no maps line"}},
+     {{kEnemy, kWarning, 0, "saved as UTF-8 with a byte-order mark", "save the file as ANSI"},
+      {kEnemy, kNote, 0, "no maps line"}},
      1},
     {"LoneCarriageReturn",
      {{kEnemy, "maps=Arena\rwarning_x=40\n"}, {kClock, "%H:%M\r\n"}},
@@ -298,17 +306,35 @@ inline const std::vector<Fixture> kFixtures = {
     // Text saved as UTF-8 is drawn in the ANSI code page.
     {"LabelSavedAsUtf8",
      {{kPower, "St\xC3\xA4rke: {:power:}\n"}},
-     {{kPower, kWarning, 1, "the game draws \"St\xC3\x83\xC2\xA4rke: 1500\"",
+     {{kPower, kWarning, 0, "line 1 reads \"St\xC3\x83\xC2\xA4rke: {:power:}\"",
        "save the file as ANSI"}},
      1},
     {"FormatLinkAndMapSavedAsUtf8",
      {{kClock, "%H:%M \xC2\xB7 %d.%m.\n"},
       {kEnemy, "maps=Arena,K\xC3\xB6nigsberg\n"},
       {kSocial, "wiki=https://wiki.example/St\xC3\xA4rke\n"}},
-     {{kClock, kWarning, 1, "saved as UTF-8", "save the file as ANSI"},
-      {kEnemy, kWarning, 1, "\"K\xC3\x83\xC2\xB6nigsberg\"", "save the file as ANSI"},
-      {kSocial, kWarning, 1, "\"https://wiki.example/St\xC3\x83\xC2\xA4rke\"",
+     {{kClock, kWarning, 0, "saved as UTF-8", "save the file as ANSI"},
+      {kEnemy, kWarning, 0, "K\xC3\x83\xC2\xB6nigsberg\"", "save the file as ANSI"},
+      {kSocial, kWarning, 0, "https://wiki.example/St\xC3\x83\xC2\xA4rke\"",
        "save the file as ANSI"}},
+     1},
+    // Notepad's "Unicode": one warning naming the encoding, nothing about the bytes it reads.
+    {"SavedAsUtf16LittleEndianWithMark",
+     {{kEnemy, Utf16("\xFF\xFE", "maps=Arena\r\nwarning_x=40\r\n", false)},
+      {kPower, Utf16("\xFF\xFE", "Power: {:power:}\r\n", false)}},
+     {{kEnemy, kWarning, 0, "saved as Unicode (UTF-16 LE, with its byte-order mark)",
+       "save the file as ANSI"},
+      {kPower, kWarning, 0, "saved as Unicode (UTF-16 LE, with its byte-order mark)",
+       "save the file as ANSI"}},
+     1},
+    {"SavedAsUtf16WithoutMark",
+     {{kClock, Utf16("", "%H:%M\r\n", false)}, {kEnemy, Utf16("", "maps=Arena\r\n", true)}},
+     {{kClock, kWarning, 0, "saved as Unicode (UTF-16 LE)", "save the file as ANSI"},
+      {kEnemy, kWarning, 0, "saved as Unicode big endian (UTF-16 BE)", "save the file as ANSI"}},
+     1},
+    {"SavedAsUtf16BigEndianWithMark",
+     {{kEnemy, Utf16("\xFE\xFF", "maps=Arena\r\n", true)}},
+     {{kEnemy, kWarning, 0, "UTF-16 BE, with its byte-order mark", "save the file as ANSI"}},
      1},
     {"LabelSavedAsAnsi", {{kPower, "St\xE4rke: {:power:}\n"}}, {}, 0},
 };
