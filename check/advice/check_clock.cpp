@@ -102,10 +102,10 @@ FileReport CheckClock(const std::string& folder) {
   const std::string line = read && !observer.trace.lines.empty() ? observer.trace.lines[0] : "";
   const std::size_t origin = read ? 1 : 0;
 
-  report.settings.push_back(
-      Setting{"format", GameText(read ? line : std::string(clock_mod::kDefaultFormat)), origin});
+  report.settings.push_back(Setting{
+      "format", GameText(read ? line : std::string(clock_mod::kDefaultFormat)), origin, ""});
   const std::string sample = ClockSampleText(format);
-  report.settings.push_back(Setting{"clock text (23 Feb, 14:05:36)", GameText(sample), origin});
+  report.settings.push_back(Setting{"clock text (23 Feb, 14:05:36)", GameText(sample), origin, ""});
   if (!read) return report;
 
   AddTextModeFindings(observer.trace, "the clock format, and shows it in the clock", false, report);

@@ -100,10 +100,10 @@ FileReport CheckPower(const std::string& folder) {
   const std::size_t origin = read ? 1 : 0;
 
   report.settings.push_back(
-      Setting{"label", GameText(read ? line : std::string(power_mod::kPlaceholder)), origin});
+      Setting{"label", GameText(read ? line : std::string(power_mod::kPlaceholder)), origin, ""});
   const std::string sample = Label(drawn, kSamplePower);
   report.settings.push_back(
-      Setting{"label for " + std::to_string(kSamplePower), GameText(sample), origin});
+      Setting{"label for " + std::to_string(kSamplePower), GameText(sample), origin, ""});
   if (!read) return report;
 
   AddTextModeFindings(observer.trace, "the label, and shows it in every label", false, report);

@@ -108,7 +108,7 @@ FileReport CheckSocial(const std::string& folder) {
                                           : social_mod::LinkTable{};
   const bool read = FinishOpen(observer.trace, report);
   for (const auto& [name, link] : table.links) {
-    report.settings.push_back(Setting{GameText(name), GameText(link), observer.origins[name]});
+    report.settings.push_back(Setting{GameText(name), GameText(link), observer.origins[name], ""});
   }
   if (!read) return report;
   AddTextModeFindings(observer.trace, "the first name", true, report);

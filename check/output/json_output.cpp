@@ -79,7 +79,9 @@ std::string FormatJson(const Report& report) {
     for (std::size_t j = 0; j < file.settings.size(); ++j) {
       const Setting& s = file.settings[j];
       out += std::string(j == 0 ? "" : ",") + "{\"name\":" + Json(s.name) +
-             ",\"value\":" + Json(s.value) + ",\"line\":" + Line(s.line) +
+             ",\"value\":" + Json(s.value) +
+             (s.words.empty() ? std::string() : ",\"words\":" + Json(s.words)) +
+             ",\"line\":" + Line(s.line) +
              ",\"origin\":" + (s.line == 0 ? "\"default\"" : "\"file\"") + "}";
     }
     out += "],\"findings\":" + Findings(file.findings) + "}";

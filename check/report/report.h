@@ -94,6 +94,7 @@ struct Setting {
   std::string name;
   std::string value;  // as the mod will use it, as GameText shows it
   std::size_t line;   // 0: the built-in default
+  std::string words;  // the value in words where its digits do not say it ("opaque red")
 };
 
 enum class FileState { kRead, kMissing, kPathTooLong };
