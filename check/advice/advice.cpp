@@ -75,22 +75,37 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
+void FixLine(Finding& finding, const std::string& line) {
+  finding.fix = FixAction::kReplaceLine;
+  finding.fixed = line;
+}
+
+void FixFirstLine(Finding& finding, std::size_t line_count, const std::string& example) {
+  if (line_count > 1) {
+    finding.fix = FixAction::kDropLine;
+  } else {
+    FixLine(finding, example);
+  }
+}
+
 bool WarnFirstLineShownAsWritten(const std::string& line, const std::string& sample,
-                                 const OneTextFile& words, const std::string& such_as,
-                                 FileReport& report) {
+                                 const OneTextFile& words, const std::string& example,
+                                 std::size_t line_count, FileReport& report) {
   const std::string shows = words.shows;
   if (const char* marker = CommentMarkerAt(line)) {
-    report.Warn(FindingKind::kShownAsWritten, 1,
-                shows + " " + Quoted(sample) + ": the first line is " + words.line_is +
-                    ", and a \"" + marker + "\" does not make it a comment; " + words.write_it +
-                    ", " + such_as);
+    FixFirstLine(report.Warn(FindingKind::kShownAsWritten, 1,
+                             shows + " " + Quoted(sample) + ": the first line is " + words.line_is +
+                                 ", and a \"" + marker + "\" does not make it a comment; " +
+                                 words.write_it + ", such as " + GameText(example)),
+                 line_count, example);
     return true;
   }
   if (InQuotes(line)) {
-    report.Warn(FindingKind::kQuotes, 1,
-                std::string(words.shows_quotes) + " the quotes around " +
-                    Quoted(WithoutQuotes(sample)) +
-                    "; remove them: " + GameText(WithoutQuotes(line)));
+    FixLine(report.Warn(FindingKind::kQuotes, 1,
+                        std::string(words.shows_quotes) + " the quotes around " +
+                            Quoted(WithoutQuotes(sample)) +
+                            "; remove them: " + GameText(WithoutQuotes(line))),
+            WithoutQuotes(line));
     return true;
   }
   return false;

@@ -2,6 +2,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "advice.h"
 #include "checks.h"
@@ -20,22 +21,47 @@ std::string Label(const std::string& drawn_template, int power) {
   return label;
 }
 
+// Where `text` holds a word in brackets, braces or percent signs that names the power
+// ("{power}", "[POWER]", "%power%", "{:power}"): its place and length; npos when none.
+std::pair<std::size_t, std::size_t> PlaceholderMeant(const std::string& text) {
+  const std::string lowered = Lowered(text);
+  for (std::size_t at = lowered.find("power"); at != std::string::npos;
+       at = lowered.find("power", at + 1)) {
+    std::size_t begin = at, end = at + 5;
+    while (begin > 0 && std::strchr("{[(<%:", lowered[begin - 1]) != nullptr) --begin;
+    while (end < lowered.size() && std::strchr("}])>%:", lowered[end]) != nullptr) ++end;
+    if (begin < at && end > at + 5) return {begin, end - begin};
+  }
+  return {std::string::npos, 0};
+}
+
 void WarnNoPlaceholder(const std::string& trimmed, const std::string& sample, FileReport& report) {
   const std::string what = "every label reads " + Quoted(sample) + ", without the number: the " +
                            "line holds no " + power_mod::kPlaceholder + "; ";
   const std::size_t lowered = Lowered(trimmed).find(power_mod::kPlaceholder);
+  std::string fixed = trimmed;
   if (lowered != std::string::npos) {
-    std::string fixed = trimmed;
     fixed.replace(lowered, std::strlen(power_mod::kPlaceholder), power_mod::kPlaceholder);
-    report.Warn(FindingKind::kNoPlaceholder, 1,
-                what + "write the placeholder in lower case: " + GameText(fixed));
+    FixLine(report.Warn(FindingKind::kNoPlaceholder, 1,
+                        what + "write the placeholder in lower case: " + GameText(fixed)),
+            fixed);
     return;
   }
-  report.Warn(FindingKind::kNoPlaceholder, 1,
-              what + "write " + power_mod::kPlaceholder + " where the number goes, such as " +
-                  GameText(trimmed) + " " + power_mod::kPlaceholder);
+  const auto [at, length] = PlaceholderMeant(trimmed);
+  if (at != std::string::npos) {
+    fixed.replace(at, length, power_mod::kPlaceholder);
+    FixLine(report.Warn(FindingKind::kNoPlaceholder, 1,
+                        what + "the placeholder is written " + power_mod::kPlaceholder +
+                            ", with the colons: " + GameText(fixed)),
+            fixed);
+    return;
+  }
+  fixed += std::string(" ") + power_mod::kPlaceholder;
+  FixLine(report.Warn(FindingKind::kNoPlaceholder, 1,
+                      what + "write " + power_mod::kPlaceholder +
+                          " where the number goes, such as " + GameText(fixed)),
+          fixed);
 }
-
 // A label is cut after kLabelSize - 1 characters. Says what the cut takes (the number for the
 // sample power, digits of long numbers, or only the end) and how many characters to remove so
 // that the widest number fits.
@@ -108,17 +134,20 @@ FileReport CheckPower(const std::string& folder) {
 
   AddTextModeFindings(observer.trace, "the label, and shows it in every label", false, report);
   const std::string trimmed = power_mod::TrimSpaces(line, power_mod::kTrimSet);
-  const std::string such_as = std::string("such as Power: ") + power_mod::kPlaceholder;
+  const std::string example = std::string("Power: ") + power_mod::kPlaceholder;
+  const std::string such_as = "such as " + example;
+  const std::size_t lines = observer.trace.lines.size();
   if (trimmed.empty()) {
-    report.Warn(FindingKind::kEmptyFirstLine, 1,
-                "every label is an empty text: the first line is empty; write the label on "
-                "the first line, " +
-                    such_as);
+    FixFirstLine(report.Warn(FindingKind::kEmptyFirstLine, 1,
+                             "every label is an empty text: the first line is empty; write the "
+                             "label on the first line, " +
+                                 such_as),
+                 lines, example);
     return report;
   }
   const std::size_t placeholder = trimmed.find(power_mod::kPlaceholder);
   const bool as_written =
-      WarnFirstLineShownAsWritten(trimmed, sample, kPowerWords, such_as, report);
+      WarnFirstLineShownAsWritten(trimmed, sample, kPowerWords, example, lines, report);
   if (as_written) {
     // That warning says what the label shows; the others would repeat it.
   } else if (placeholder == std::string::npos) {
