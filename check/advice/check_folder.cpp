@@ -15,6 +15,9 @@ namespace check {
 
 namespace {
 
+// Where the package, and many games, keep the settings files.
+constexpr char kSettingsSubfolder[] = "settings";
+
 Report Unreadable(Report report, const std::string& why) {
   report.files.clear();
   report.readable = false;
@@ -54,6 +57,26 @@ Finding NotTheSettingsFolder(const Report& report) {
                      names + "."};
 }
 
+// The subfolder a game or package keeps its settings in, when it holds any settings file: the
+// folder then is probably the game's own, one level too high.
+Finding SettingsSubfolder(const Report& report, const std::string& subfolder) {
+  const Report inside = CheckFolder(subfolder);
+  std::string names;
+  std::size_t held = 0;
+  for (const FileReport& file : inside.files) {
+    if (file.state != FileState::kRead) continue;
+    names += (names.empty() ? "" : ", ") + file.file;
+    ++held;
+  }
+  if (held == 0) return NotTheSettingsFolder(report);
+  return Finding{Level::kWarning, FindingKind::kSettingsSubfolder, 0,
+                 "none of the " + std::to_string(report.files.size()) +
+                     " settings files is in this folder, but its subfolder \"" +
+                     DisplayText(subfolder) + "\" holds " + names +
+                     ": that is probably the settings folder. Check that folder instead, and "
+                     "have your mod loader hand it to the mods."};
+}
+
 }  // namespace
 
 Report CheckFolder(const std::string& folder) {
@@ -87,7 +110,12 @@ Report CheckFolder(const std::string& folder) {
     NameTheEncoding(file);
     file.JoinRunsOfNotes();
   }
-  if (HoldsNoSettingsFile(report)) report.findings.push_back(NotTheSettingsFolder(report));
+  if (HoldsNoSettingsFile(report)) {
+    const std::filesystem::path subfolder = where / kSettingsSubfolder;
+    report.findings.push_back(std::filesystem::is_directory(subfolder, error)
+                                  ? SettingsSubfolder(report, subfolder.string())
+                                  : NotTheSettingsFolder(report));
+  }
   return report;
 }
 
