@@ -102,6 +102,7 @@ int Run(const Options& options, const std::string& program_dir, Console& console
     }
     return RunPreview(png.text, report, program_dir, console);
   }
+  AddScreenEdgeFindings(report, program_dir);
   std::string out = options.json ? FormatJson(report) : FormatText(report);
   if (options.folder.empty() && !options.json) {
     out += Formatted(kHowToCheckAnother, kProgramName, kProgramName);
