@@ -154,7 +154,7 @@ TEST(Fix, RefusesAFolderThatIsNotEmpty) {
   modtest::SettingsFolder parent;
   const std::string out = parent.dir() + "/fixed";
   fs::create_directory(out);
-  std::ofstream(out + "/notes.txt") << "mine\n";
+  std::ofstream(out + "/notes.txt", std::ios::binary) << "mine\n";
   const check::FixResult into_full = check::WriteFixedFolder(report, out);
   EXPECT_FALSE(into_full.ok);
   EXPECT_NE(into_full.error.find("is not empty"), std::string::npos) << into_full.error;
