@@ -68,6 +68,12 @@ std::string Shown(const KeyInfo& key, const KeyValue& value) {
   return std::string();
 }
 
+// "a map", "an entry".
+std::string WithArticle(const std::string& noun) {
+  const bool vowel = !noun.empty() && std::strchr("aeiou", noun[0]) != nullptr;
+  return (vowel ? "an " : "a ") + noun;
+}
+
 // "mod_enemy" for "vornik.mod.enemy".
 std::string ModWord(const char* mod_name) {
   const std::string name = mod_name;
@@ -398,7 +404,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     const std::string list_hint =
         key.kind == KeyKind::kList
             ? std::string("; ") +
-                  (key.item == nullptr ? "an entry" : "a " + std::string(key.item) + " name") +
+                  (key.item == nullptr ? "an entry" : WithArticle(key.item) + " name") +
                   " cannot hold a blank: to list two, put a \",\" between them"
             : "";
     const std::size_t comment = raw.find(modframe::kCommentStart);
@@ -571,7 +577,7 @@ void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listene
     } else {
       report.Note(FindingKind::kListEmpty, 0,
                   "no " + std::string(key.name) + " line: " + mod + " does nothing until " +
-                      key.name + "= names a " + item);
+                      key.name + "= names " + WithArticle(item));
     }
   }
 }
