@@ -146,7 +146,8 @@ struct Advice {
 
 // A decimal value that did not read: what it becomes, why, and what to write; `example` is
 // the key's built-in value.
-Advice NumberNotRead(const char* key, const std::string& value, std::uint32_t example) {
+Advice NumberNotRead(const char* key, const std::string& value, const modframe::Reading& reading,
+                     std::uint32_t example) {
   const std::string becomes = std::string(key) + " becomes 0: " + Quoted(value);
   const std::string inner = WithoutQuotes(value);
   if (inner != value && ReadsAsNumber(inner, 10)) {
@@ -154,21 +155,16 @@ Advice NumberNotRead(const char* key, const std::string& value, std::uint32_t ex
                 " no number; remove the quotes: " + Assignment(key, inner),
             inner};
   }
-  const std::size_t sign = !value.empty() && (value[0] == '+' || value[0] == '-') ? 1 : 0;
-  std::size_t digits = sign;
-  while (digits < value.size() && modframe::DigitValue(value[digits]) >= 0 &&
-         modframe::DigitValue(value[digits]) < 10) {
-    ++digits;
-  }
-  if (digits > sign && digits == value.size()) {
+  // Where the reader stopped: the number it read is the advice.
+  if (reading.value_reading == modframe::ValueReading::kTooLarge) {
     return {becomes + " is more than " + std::to_string(UINT32_MAX) +
                 ", the largest number the mod reads; write a smaller number",
             ""};
   }
-  if (digits > sign && ReadsAsNumber(value.substr(0, digits), 10)) {
-    return {becomes + " is not a plain number; write " + Assignment(key, value.substr(0, digits)) +
-                " (digits only)",
-            value.substr(0, digits)};
+  const std::string front = value.substr(0, reading.count);
+  if (reading.value_reading == modframe::ValueReading::kStopped && ReadsAsNumber(front, 10)) {
+    return {becomes + " is not a plain number; write " + Assignment(key, front) + " (digits only)",
+            front};
   }
   return {becomes + " is not a number; write digits only, such as " +
               Assignment(key, std::to_string(example)),
@@ -423,7 +419,8 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         break;
       case KeyKind::kDecimal:
         if (reading.value_reading != modframe::ValueReading::kWhole) {
-          const Advice advice = NumberNotRead(key.name, value, file_.defaults()[index].number);
+          const Advice advice =
+              NumberNotRead(key.name, value, reading, file_.defaults()[index].number);
           Finding& finding = report_.Warn(FindingKind::kNumberNotRead, n, advice.text);
           if (!advice.value.empty()) SetFix(finding, SettingLine(key.name, advice.value), raw);
         }
