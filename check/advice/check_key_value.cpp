@@ -26,9 +26,6 @@ namespace {
 constexpr std::int64_t kScreenWidth = 3840;
 constexpr std::int64_t kScreenHeight = 2160;
 
-// What players write between the entries of a list instead of the mod's ",".
-constexpr char kOtherListSeparators[] = ";|/\\";
-
 using modframe::KeyInfo;
 using modframe::KeyKind;
 using modframe::KeyValue;

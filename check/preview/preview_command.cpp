@@ -7,6 +7,7 @@
 
 #include <preview.h>
 
+#include "advice.h"
 #include "checks.h"
 #include "display_text.h"
 #include "enemy_settings.h"
@@ -39,17 +40,12 @@ constexpr char kPackageLayout[] =
     "(the mod libraries), preview/ (scene.scn and font.ttf), texture/ and settings/.";
 #endif
 
-// Characters that no map name of the game holds, and that a player writes as a separator.
-bool LooksLikeSeveralMaps(const std::string& map) {
-  return map.find_first_of(";|\"'") != std::string::npos;
-}
-
 std::string MapLine(const std::string& map) {
   if (map.empty())
     return "map: no map is listed in maps=: mod_enemy stays inactive in the picture\n";
   std::string line = "the scene entered the map " + ControlsEscaped(Quoted(map)) +
                      ": that is the first name mod_enemy reads from maps=";
-  if (LooksLikeSeveralMaps(map)) {
+  if (LooksLikeSeveralEntries(map)) {
     line +=
         ". No map of the game has that name: mod_enemy splits maps= at commas only, so in "
         "the game it is active on no map of this list";

@@ -7,14 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "clock_settings.h"
+#include "enemy_settings.h"
+#include "label_template.h"
+#include "link_table.h"
 #include "report.h"
 
 namespace check_test {
 
-inline constexpr char kClock[] = "vornik.mod.clock";
-inline constexpr char kEnemy[] = "vornik.mod.enemy";
-inline constexpr char kPower[] = "vornik.mod.power";
-inline constexpr char kSocial[] = "vornik.mod.social";
+// The mods' names, from their own headers.
+inline constexpr const char* kClock = clock_mod::kModName;
+inline constexpr const char* kEnemy = enemy::kModName;
+inline constexpr const char* kPower = power_mod::kModName;
+inline constexpr const char* kSocial = social_mod::kModName;
 
 struct Expected {
   const char* mod;
