@@ -1,0 +1,132 @@
+#include "advice.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "modframe/text.h"
+#include "printable.h"
+
+namespace check {
+
+bool LooksLikeSeveralEntries(const std::string& entry) {
+  return entry.find_first_of(kOtherListSeparators) != std::string::npos ||
+         entry.find_first_of("\"'") != std::string::npos;
+}
+
+const char* CommentMarkerAt(const std::string& text) {
+  std::size_t first = 0;
+  while (first < text.size() && modframe::IsCWhitespace(static_cast<unsigned char>(text[first]))) {
+    ++first;
+  }
+  for (const char* marker : kCommentMarkers) {
+    if (text.compare(first, std::strlen(marker), marker) == 0) return marker;
+  }
+  return nullptr;
+}
+
+std::string CommentMarkerList() {
+  std::string list;
+  const std::size_t count = std::size(kCommentMarkers);
+  for (std::size_t i = 0; i < count; ++i) {
+    list += i == 0 ? "" : i + 1 == count ? " or " : ", ";
+    list += "\"" + std::string(kCommentMarkers[i]) + "\"";
+  }
+  return list;
+}
+
+namespace {
+
+std::string WithoutOuterBlanks(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+bool InQuotes(const std::string& text) {
+  const std::string bare = WithoutOuterBlanks(text);
+  return bare.size() >= 2 && (bare.front() == '"' || bare.front() == '\'') &&
+         bare.back() == bare.front();
+}
+
+std::string WithoutQuotes(const std::string& text) {
+  const std::string bare = WithoutOuterBlanks(text);
+  return InQuotes(bare) ? bare.substr(1, bare.size() - 2) : text;
+}
+
+std::string WithoutAnyQuotes(std::string text) {
+  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '"' || c == '\''; }),
+             text.end());
+  return text;
+}
+
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  // One row of the table at a time: row[j] is the distance between a's first i characters and
+  // b's first j.
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+void FixLine(Finding& finding, const std::string& line) {
+  finding.fix = FixAction::kReplaceLine;
+  finding.fixed = line;
+}
+
+void FixFirstLine(Finding& finding, std::size_t line_count, const std::string& example) {
+  if (line_count > 1) {
+    finding.fix = FixAction::kDropLine;
+  } else {
+    FixLine(finding, example);
+  }
+}
+
+bool WarnFirstLineShownAsWritten(const std::string& line, const std::string& sample,
+                                 const OneTextFile& words, const std::string& example,
+                                 std::size_t line_count, FileReport& report) {
+  const std::string shows = words.shows;
+  if (const char* marker = CommentMarkerAt(line)) {
+    FixFirstLine(report.Warn(FindingKind::kShownAsWritten, 1,
+                             shows + " " + Quoted(sample) + ": the first line is " + words.line_is +
+                                 ", and a \"" + marker + "\" does not make it a comment; " +
+                                 words.write_it + ", such as " + GameText(example)),
+                 line_count, example);
+    return true;
+  }
+  if (InQuotes(line)) {
+    FixLine(report.Warn(FindingKind::kQuotes, 1,
+                        std::string(words.shows_quotes) + " the quotes around " +
+                            Quoted(WithoutQuotes(sample)) +
+                            "; remove them: " + GameText(WithoutQuotes(line))),
+            WithoutQuotes(line));
+    return true;
+  }
+  return false;
+}
+
+void WarnWhenUtf8(std::size_t line, const std::string& bytes, const std::string& result,
+                  const char* what, FileReport& report) {
+  // A byte-order mark has a finding of its own.
+  const std::string text =
+      line == 1 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
+  if (!IsUtf8Text(text)) return;
+  report.Warn(FindingKind::kUtf8Text, line,
+              result + ": " + what + " is saved as UTF-8 (\"" + EditorText(text) +
+                  "\"), but the game uses the system's ANSI code page for text (shown "
+                  "here for " +
+                  kShownCodePage + "); save the file as ANSI");
+}
+
+}  // namespace check

@@ -1,0 +1,142 @@
+// What vornik-check found in a settings folder: per settings file the values the mod will use,
+// where each came from, and the findings about its lines. All its text is UTF-8: a settings
+// file's text as the game draws it (printable.h's GameText, control bytes kept as control
+// characters for each output to show its own way), names of files and folders as the player
+// sees them (display_text.h's DisplayText). Only FileReport::path and Report::folder are the
+// narrow names the mods open.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace check {
+
+enum class Level {
+  kNote,     // how a line is read, nothing to change
+  kWarning,  // very likely not what the player meant
+};
+
+// What a finding is about. Programs tell findings apart by their kind, never by their words.
+enum class FindingKind {
+  // The folder and the file
+  kPathTooLong,        // the mod does not read its file
+  kPathCut,            // the mod opens a cut path
+  kMissing,            // no file (or no readable one)
+  kNearNamed,          // a file beside it with nearly the file's name
+  kNotSettingsFolder,  // none of the files is in the folder
+  kSettingsSubfolder,  // ... but its settings subfolder holds them
+  // The file's bytes
+  kEncoding,       // saved as UTF-16 or UTF-8 as a whole
+  kByteOrderMark,  // a UTF-8 byte-order mark in front of the first line
+  kLoneCarriageReturn,
+  kEndMark,   // a Ctrl-Z
+  kUtf8Text,  // one text saved as UTF-8
+  // Lines
+  kComment,        // a whole-line comment, or a run of them
+  kCommentCut,     // a comment after the setting
+  kCommentMarker,  // ";" or "#" in front, which start no comment here
+  kNoSeparator,    // no "=" (a ":" or a blank in its place)
+  kEmptyKey,
+  kEmptyValue,
+  kUnknownKey,
+  kOverride,  // a later line for the same key or name
+  kBlanksInside,
+  // Values
+  kSwitchOff,  // a switch that reads as off
+  kQuotes,     // quotes that are part of the value
+  kNumberNotRead,
+  kColour,
+  kPosition,   // a picture (partly) off the screen
+  kListSplit,  // a list the mod splits otherwise than meant
+  kListEmptyName,
+  kListEmpty,
+  // One-line files
+  kEmptyFirstLine,
+  kShownAsWritten,  // a comment marker or a conversion shown as written
+  kNoConversion,    // the clock never changes
+  kNoPlaceholder,
+  kSecondPlaceholder,
+  kCutAtLimit,  // the text is cut to the mod's limit, or is too long to show
+  kPastScreenEdge,
+  // Name=link lines
+  kNoBindings,
+  kEmptyName,
+  kEmptyLink,
+  kNotWebAddress,
+};
+
+// A short name of the kind, for the JSON output ("unknown-key").
+const char* KindName(FindingKind kind);
+
+// What --fix does to the line a finding is about.
+enum class FixAction {
+  kNone,
+  kReplaceLine,  // the line becomes `fixed`
+  kDropLine,     // the line goes
+  kTakeFile,     // the file is missing: the file `fixed` (a path) beside it takes its place
+};
+
+struct Finding {
+  Finding(Level level_, FindingKind kind_, std::size_t line_, std::string text_)
+      : level(level_), kind(kind_), line(line_), text(std::move(text_)) {}
+
+  Level level;
+  FindingKind kind;
+  std::size_t line;           // 0: the file as a whole
+  std::string text;           // plain ASCII words; a file's text in it as GameText shows it
+  std::size_t last_line = 0;  // a run of lines: the last one; 0 for one line
+  FixAction fix = FixAction::kNone;
+  std::string fixed;  // kReplaceLine: the line as the advice writes it, in the file's bytes
+};
+
+struct Setting {
+  std::string name;
+  std::string value;  // as the mod will use it, as GameText shows it
+  std::size_t line;   // 0: the built-in default
+  std::string words;  // the value in words where its digits do not say it ("opaque red")
+};
+
+enum class FileState { kRead, kMissing, kPathTooLong };
+
+struct FileReport {
+  std::string mod;   // "vornik.mod.clock"
+  std::string file;  // "vornik.mod.clock.cfg"
+  std::string path;  // the path the mod opens, narrow
+  FileState state = FileState::kRead;
+  std::vector<Setting> settings;
+  std::vector<Finding> findings;
+
+  // The finding added, so that the caller can give it a fix.
+  Finding& Note(FindingKind kind, std::size_t line, std::string text);
+  Finding& Warn(FindingKind kind, std::size_t line, std::string text);
+  std::size_t Count(Level level) const;
+
+  // Notes with the same words on lines that follow each other become one note with its line
+  // range, so that a thousand comment lines do not push a warning out of sight.
+  void JoinRunsOfNotes();
+};
+
+struct Report {
+  std::string folder;  // narrow, as the mods get it
+  // The folder as the player wrote it (UTF-8); empty: `folder`.
+  std::string folder_as_written;
+  bool readable = true;
+  std::string error;  // why the folder cannot be read
+  std::vector<FileReport> files;
+  std::vector<Finding> findings;  // about the folder as a whole
+
+  // The folder's name for the player, in UTF-8.
+  std::string FolderShown() const;
+
+  std::size_t Count(Level level) const;
+};
+
+// 0: nothing needs attention; 1: a warning; 2: the folder cannot be read.
+int ExitStatus(const Report& report);
+
+// Reads the folder's four settings files with the mods' own readers.
+Report CheckFolder(const std::string& folder);
+
+}  // namespace check
