@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""scripts/new-mod refuses what it must, and then changes nothing.
+
+  refusal_test.py SOURCE_DIR
+
+In a temporary copy of the source tree: each refused command exits 1, names its reason, and
+leaves every file of the copy as it was (nothing written, nothing created). A mod laid out
+first makes its own name and address taken for the cases after it. Prints
+"refusals: N passed, 0 failed" at the end.
+"""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+SKIPPED = {"build", "dist", ".git"}
+
+# (what, arguments, the words the message must hold)
+CASES = [
+    ("a name already used", ["clock", "--routine", "0x4A5B20", "--convention", "cdecl",
+                             "--args", "1"], "already used"),
+    ("an address already used (DrawNameplate)", ["fresh", "--routine", "0x470690",
+                                                 "--convention", "thiscall", "--args", "1"],
+     "already used"),
+    ("the address of a routine the mods call without hooking it (SetLabelCaption)",
+     ["fresh", "--routine", "0x42B1A0", "--convention", "thiscall", "--args", "1"],
+     "already used"),
+    ("an address inside the bytes the nameplate hooks overwrite",
+     ["fresh", "--routine", "0x470692", "--convention", "thiscall", "--args", "1"],
+     "the hooks of mod_enemy, mod_power and mod_title overwrite at DrawNameplate"),
+    ("an address inside the bytes mod_clock's hook overwrites",
+     ["fresh", "--routine", "0x50AF53", "--convention", "cdecl", "--args", "1"],
+     "mod_clock's hook overwrites at ServerTimeUpdate"),
+    ("a stub that would run into the next routine's",
+     ["fresh", "--routine", "0x40CE88", "--convention", "cdecl", "--args", "1"],
+     "overlap the stub of FindItemRecord"),
+    ("an address outside the code part", ["fresh", "--routine", "0x600710", "--convention",
+                                          "cdecl", "--args", "1"], "outside the host's code"),
+    ("a name that starts with a digit", ["9lives", "--routine", "0x4A5B20", "--convention",
+                                         "cdecl", "--args", "1"], "no valid mod name"),
+    ("a name with a dash", ["my-mod", "--routine", "0x4A5B20", "--convention", "cdecl",
+                            "--args", "1"], "no valid mod name"),
+    ("a keyword as the name", ["class", "--routine", "0x4A5B20", "--convention", "cdecl",
+                               "--args", "1"], "no valid mod name"),
+    ("a name with a path in it", ["../x", "--routine", "0x4A5B20", "--convention", "cdecl",
+                                  "--args", "1"], "no valid mod name"),
+    ("a folder that exists", ["stray", "--routine", "0x4A5B20", "--convention", "cdecl",
+                              "--args", "1"], "the folder mods/stray exists"),
+    ("a setting of no kind", ["fresh", "--routine", "0x4A5B20", "--convention", "cdecl",
+                              "--args", "1", "--settings", "speed=fast:1"], "none of switch"),
+    ("a switch default that is no switch", ["fresh", "--routine", "0x4A5B20", "--convention",
+                                            "cdecl", "--args", "1", "--settings",
+                                            "on=switch:maybe"], "a switch's default"),
+    ("a key given twice", ["fresh", "--routine", "0x4A5B20", "--convention", "cdecl", "--args",
+                           "1", "--settings", "a=decimal:1", "a=hex:2"], "given twice"),
+    # After "first" is laid out at 0x4A5B20:
+    ("the name of the mod laid out first", ["first", "--routine", "0x4A6000", "--convention",
+                                            "cdecl", "--args", "1"], "already used"),
+    ("the address of the mod laid out first", ["second", "--routine", "0x4A5B20",
+                                               "--convention", "cdecl", "--args", "1"],
+     "already used"),
+    ("inside the bytes the first mod's hook overwrites",
+     ["second", "--routine", "0x4A5B21", "--convention", "cdecl", "--args", "1"],
+     "mod_first's hook overwrites at FirstRoutine"),
+]
+FIRST = ["first", "--routine", "0x4A5B20", "--convention", "stdcall", "--args", "2"]
+
+
+def snapshot(root):
+    files = {}
+    for folder, dirs, names in os.walk(root):
+        dirs[:] = [d for d in dirs if d not in SKIPPED or folder != root]
+        for name in names + dirs:
+            path = os.path.join(folder, name)
+            if os.path.isdir(path):
+                files[os.path.relpath(path, root) + "/"] = b""
+            else:
+                with open(path, "rb") as f:
+                    files[os.path.relpath(path, root)] = f.read()
+    return files
+
+
+def run(tree, args):
+    return subprocess.run([sys.executable, os.path.join(tree, "scripts/new-mod")] + args,
+                          cwd=tree, capture_output=True, text=True)
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: refusal_test.py SOURCE_DIR", file=sys.stderr)
+        return 2
+    source = os.path.abspath(sys.argv[1])
+    work = tempfile.mkdtemp(prefix="new-mod-refusals-")
+    passed = failed = 0
+    try:
+        tree = os.path.join(work, "tree")
+        shutil.copytree(source, tree, ignore=lambda folder, names: [
+            n for n in names if folder == source and n in SKIPPED])
+        os.makedirs(os.path.join(tree, "mods", "stray"))
+        laid_first = False
+        for what, args, words in CASES:
+            if args[0] in ("first", "second") and not laid_first:
+                made = run(tree, FIRST)
+                if made.returncode != 0:
+                    print("FAILED laying out mod_first: " + made.stderr.strip())
+                    failed += 1
+                    break
+                laid_first = True
+            before = snapshot(tree)
+            result = run(tree, args)
+            after = snapshot(tree)
+            problems = []
+            if result.returncode != 1:
+                problems.append("exit status %d" % result.returncode)
+            if "refused, nothing changed" not in result.stderr or words not in result.stderr:
+                problems.append("said %r" % result.stderr.strip())
+            if after != before:
+                changed = sorted(set(after) ^ set(before) |
+                                 {p for p in before if p in after and after[p] != before[p]})
+                problems.append("changed " + ", ".join(changed))
+            if problems:
+                print("FAILED %s: %s" % (what, "; ".join(problems)))
+                failed += 1
+            else:
+                print("ok %s: %s" % (what, result.stderr.strip()))
+                passed += 1
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("refusals: %d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
