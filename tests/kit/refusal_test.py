@@ -9,6 +9,7 @@ first makes its own name and address taken for the cases after it. Prints
 "refusals: N passed, 0 failed" at the end.
 """
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -16,9 +17,23 @@ import tempfile
 
 SKIPPED = {"build", "dist", ".git"}
 
+
+
+def free_address(source):
+    """An address of the code part with no routine of hostsim's table near it (the tree may
+    hold mods made with the kit already)."""
+    with open(os.path.join(source, "hostsim/include/hostsim/addresses.h")) as f:
+        taken = [int(v, 16) for v in re.findall(r"= (0x[0-9A-Fa-f]+);", f.read())]
+    address = 0x5E0000
+    while any(address - 0x40 <= t < address + 0x200 for t in taken):
+        address += 0x200
+    return address
+
+
+FREE, FREE_PLUS_1, FREE_LATER = "FREE", "FREE+1", "FREE+0x100"
 # (what, arguments, the words the message must hold)
 CASES = [
-    ("a name already used", ["clock", "--routine", "0x4A5B20", "--convention", "cdecl",
+    ("a name already used", ["clock", "--routine", FREE, "--convention", "cdecl",
                              "--args", "1"], "already used"),
     ("an address already used (DrawNameplate)", ["fresh", "--routine", "0x470690",
                                                  "--convention", "thiscall", "--args", "1"],
@@ -37,34 +52,34 @@ CASES = [
      "overlap the stub of FindItemRecord"),
     ("an address outside the code part", ["fresh", "--routine", "0x600710", "--convention",
                                           "cdecl", "--args", "1"], "outside the host's code"),
-    ("a name that starts with a digit", ["9lives", "--routine", "0x4A5B20", "--convention",
+    ("a name that starts with a digit", ["9lives", "--routine", FREE, "--convention",
                                          "cdecl", "--args", "1"], "no valid mod name"),
-    ("a name with a dash", ["my-mod", "--routine", "0x4A5B20", "--convention", "cdecl",
+    ("a name with a dash", ["my-mod", "--routine", FREE, "--convention", "cdecl",
                             "--args", "1"], "no valid mod name"),
-    ("a keyword as the name", ["class", "--routine", "0x4A5B20", "--convention", "cdecl",
+    ("a keyword as the name", ["class", "--routine", FREE, "--convention", "cdecl",
                                "--args", "1"], "no valid mod name"),
-    ("a name with a path in it", ["../x", "--routine", "0x4A5B20", "--convention", "cdecl",
+    ("a name with a path in it", ["../x", "--routine", FREE, "--convention", "cdecl",
                                   "--args", "1"], "no valid mod name"),
-    ("a folder that exists", ["stray", "--routine", "0x4A5B20", "--convention", "cdecl",
+    ("a folder that exists", ["stray", "--routine", FREE, "--convention", "cdecl",
                               "--args", "1"], "the folder mods/stray exists"),
-    ("a setting of no kind", ["fresh", "--routine", "0x4A5B20", "--convention", "cdecl",
+    ("a setting of no kind", ["fresh", "--routine", FREE, "--convention", "cdecl",
                               "--args", "1", "--settings", "speed=fast:1"], "none of switch"),
-    ("a switch default that is no switch", ["fresh", "--routine", "0x4A5B20", "--convention",
+    ("a switch default that is no switch", ["fresh", "--routine", FREE, "--convention",
                                             "cdecl", "--args", "1", "--settings",
                                             "on=switch:maybe"], "a switch's default"),
-    ("a key given twice", ["fresh", "--routine", "0x4A5B20", "--convention", "cdecl", "--args",
+    ("a key given twice", ["fresh", "--routine", FREE, "--convention", "cdecl", "--args",
                            "1", "--settings", "a=decimal:1", "a=hex:2"], "given twice"),
     # After "first" is laid out at 0x4A5B20:
-    ("the name of the mod laid out first", ["first", "--routine", "0x4A6000", "--convention",
+    ("the name of the mod laid out first", ["first", "--routine", FREE_LATER, "--convention",
                                             "cdecl", "--args", "1"], "already used"),
-    ("the address of the mod laid out first", ["second", "--routine", "0x4A5B20",
+    ("the address of the mod laid out first", ["second", "--routine", FREE,
                                                "--convention", "cdecl", "--args", "1"],
      "already used"),
     ("inside the bytes the first mod's hook overwrites",
-     ["second", "--routine", "0x4A5B21", "--convention", "cdecl", "--args", "1"],
+     ["second", "--routine", FREE_PLUS_1, "--convention", "cdecl", "--args", "1"],
      "mod_first's hook overwrites at FirstRoutine"),
 ]
-FIRST = ["first", "--routine", "0x4A5B20", "--convention", "stdcall", "--args", "2"]
+FIRST = ["first", "--routine", FREE, "--convention", "stdcall", "--args", "2"]
 
 
 def snapshot(root):
@@ -81,7 +96,9 @@ def snapshot(root):
     return files
 
 
-def run(tree, args):
+def run(tree, args, free):
+    named = {FREE: free, FREE_PLUS_1: free + 1, FREE_LATER: free + 0x100}
+    args = ["0x%X" % named[a] if a in named else a for a in args]
     return subprocess.run([sys.executable, os.path.join(tree, "scripts/new-mod")] + args,
                           cwd=tree, capture_output=True, text=True)
 
@@ -98,17 +115,18 @@ def main():
         shutil.copytree(source, tree, ignore=lambda folder, names: [
             n for n in names if folder == source and n in SKIPPED])
         os.makedirs(os.path.join(tree, "mods", "stray"))
+        free = free_address(tree)
         laid_first = False
         for what, args, words in CASES:
             if args[0] in ("first", "second") and not laid_first:
-                made = run(tree, FIRST)
+                made = run(tree, FIRST, free)
                 if made.returncode != 0:
                     print("FAILED laying out mod_first: " + made.stderr.strip())
                     failed += 1
                     break
                 laid_first = True
             before = snapshot(tree)
-            result = run(tree, args)
+            result = run(tree, args, free)
             after = snapshot(tree)
             problems = []
             if result.returncode != 1:
