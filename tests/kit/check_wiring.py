@@ -80,6 +80,13 @@ def main():
                 fault("MODS_WITH_SETTINGS lists it, but its definition has no settings step")
             if read(root, "package/settings/vornik.mod.%s.cfg" % mod) is None:
                 fault("package/settings has no example vornik.mod.%s.cfg" % mod)
+            declared = re.search(r"modframe::DeclareKeyValueFile",
+                                 read(root, "mods/%s/%s_settings.h" % (mod, mod)) or "")
+            registry = re.search(r"^set\(check_key_value_files\n(.*?)\)",
+                                 read(root, "check/CMakeLists.txt") or "", re.M | re.S)
+            if declared and registry and not re.search(r'"%s ' % mod, registry.group(1)):
+                fault("its key=value file is declared, but check/CMakeLists.txt's "
+                      "check_key_value_files does not register it with vornik-check")
 
         kit = re.search(r'\{"%s", Routine::k(\w+), addr::k(\w+),' % mod, kit_table)
         if kit:
