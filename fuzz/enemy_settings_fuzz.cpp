@@ -1,6 +1,7 @@
 // mod_enemy's settings file: any bytes, read through the file path the mod reads. The reader
 // never fails and every map name is a piece between commas, so none holds a comma or
-// whitespace; the number reader agrees with the C library's strtoul on the same text.
+// whitespace; listening to the reader changes nothing it reads, and it tells of every line;
+// the number reader agrees with the C library's strtoul on the same text.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -22,12 +23,39 @@ std::uint32_t ReferenceUnsigned(const std::string& text, int base) {
   return static_cast<std::uint32_t>(value);
 }
 
+// Counts the lines the reader handed out and the decisions it told of per line.
+class CountingListener final : public modframe::SettingsListener {
+ public:
+  void OnOpened(bool) override {}
+  void OnLine(std::size_t, const std::string&) override { ++lines; }
+  void OnEndMark(std::size_t, bool) override {}
+  void Tell(const modframe::Reading& reading) override {
+    FUZZ_CHECK(reading.line == lines, std::to_string(reading.line));
+    if (reading.kind != modframe::ReadingKind::kCommentCut &&
+        reading.kind != modframe::ReadingKind::kOverride) {
+      ++decided;  // one final decision per line
+    }
+  }
+  std::size_t lines = 0;
+  std::size_t decided = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  enemy::g_enemySettings = enemy::EnemySettings{};
-  enemy::ReadEnemySettings(fuzz::WriteSettingsFile(data, size));
-  for (const std::string& map : enemy::g_enemySettings.maps) {
+  const char* path = fuzz::WriteSettingsFile(data, size);
+  const enemy::EnemySettings settings = enemy::ReadEnemySettings(path, enemy::EnemySettings{});
+  CountingListener listener;
+  const enemy::EnemySettings heard =
+      enemy::ReadEnemySettings(path, enemy::EnemySettings{}, listener);
+  FUZZ_CHECK(listener.decided == listener.lines, std::to_string(listener.lines));
+  FUZZ_CHECK(heard.maps == settings.maps, "maps");
+  for (const auto& key : enemy::kKeys) {
+    FUZZ_CHECK(modframe::ValueOf(key, heard).on == modframe::ValueOf(key, settings).on, key.name);
+    FUZZ_CHECK(modframe::ValueOf(key, heard).number == modframe::ValueOf(key, settings).number,
+               key.name);
+  }
+  for (const std::string& map : settings.maps) {
     FUZZ_CHECK(map.find(',') == std::string::npos, map);
     for (char c : map) FUZZ_CHECK(!modframe::IsCWhitespace(static_cast<unsigned char>(c)), map);
   }

@@ -8,8 +8,8 @@
 #include "modframe/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  social_mod::LinkTable table;
-  social_mod::ReadLinkTable(fuzz::WriteSettingsFile(data, size), table);
+  const social_mod::LinkTable table =
+      social_mod::ReadLinkTable(fuzz::WriteSettingsFile(data, size));
 
   std::size_t longest = 0;
   std::string folded;

@@ -4,6 +4,7 @@
 
 #include <detours.h>
 
+#include "modframe/settings_path.h"
 #include "modframe/text.h"
 #include "modframe/winapi.h"
 
@@ -19,7 +20,8 @@ void FillModInformation(const ModDefinition& mod, ModInformation* info) {
 bool FormatSettingsPath(const ModDefinition& mod, const char* dir,
                         char (&path)[kSettingsPathSize]) {
   for (char& c : path) c = '\0';
-  int length = std::snprintf(path, sizeof path, "%s\\%s.cfg", dir, mod.name);
+  int length = std::snprintf(path, sizeof path, "%s%c%s%s", dir, kSettingsFolderSeparator, mod.name,
+                             kSettingsExtension);
   if (mod.path_rule == SettingsPathRule::kCutTo259) return true;
   // A path that would not fit is never opened cut short: the mod keeps its defaults.
   return length >= 0 && static_cast<std::size_t>(length) < sizeof path;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include "calendar.h"
 #include "clock_format.h"
@@ -33,7 +34,7 @@ clock_host::MinimapUpdateFn g_minimapUpdate =
     host::RoutineAt<clock_host::MinimapUpdateFn>(clock_host::kMinimapUpdate);
 
 void ReadClockSettings(const char* path) {
-  clock_mod::ReadClockFormat(path, g_clockFormat);
+  g_clockFormat = clock_mod::ReadClockFormat(path, std::move(g_clockFormat));
 }
 
 void HOST_CDECL ServerTimeHook(std::uint32_t argument) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "enemy_settings.h"
 #include "host/shared.h"
@@ -13,8 +14,10 @@
 
 namespace {
 
-using enemy::g_enemySettings;
 namespace character = host::character;
+
+// The mod's options, read by Start; the hooks only read them.
+enemy::EnemySettings g_enemySettings;
 
 bool g_mapActive = false;
 std::uint32_t g_enemyCount = 0;  // enemy nameplates drawn since the last reset
@@ -119,6 +122,11 @@ std::uint8_t HOST_THISCALL HostilityHook(void* self, std::uint32_t value, void* 
   return g_isHostile(self, value, first, second);
 }
 
+// A later Start reads over what an earlier one left: keys the file does not name keep it.
+void ReadSettings(const char* path) {
+  g_enemySettings = enemy::ReadEnemySettings(path, std::move(g_enemySettings));
+}
+
 const modframe::Hook kHooks[] = {
     modframe::MakeHook(&g_drawNameplate, &EnemyNameplateHook),
     modframe::MakeHook(&g_enterMap, &MapEntryHook),
@@ -129,6 +137,6 @@ const modframe::Hook kHooks[] = {
 }  // namespace
 
 const modframe::ModDefinition modframe::kThisMod = {
-    enemy::kModName,          "1.0",  &enemy::ReadEnemySettings,
+    enemy::kModName,          "1.0",  &ReadSettings,
     enemy::kSettingsPathRule, kHooks, sizeof kHooks / sizeof kHooks[0],
 };

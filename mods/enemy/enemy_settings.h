@@ -1,12 +1,13 @@
-// mod_enemy's options and the reader of its key=value settings file.
+// mod_enemy's options, the keys of its key=value settings file, and its reader.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "host_enemy.h"
 #include "modframe/frame.h"
-#include "modframe/settings_file.h"
+#include "modframe/key_value_file.h"
 
 namespace enemy {
 
@@ -14,6 +15,7 @@ inline constexpr char kModName[] = "vornik.mod.enemy";
 inline constexpr modframe::SettingsPathRule kSettingsPathRule =
     modframe::SettingsPathRule::kMustFit;
 
+// The built-in defaults are the initial values.
 struct EnemySettings {
   EnemySettings() { maps.reserve(kReservedMaps); }
 
@@ -31,77 +33,40 @@ struct EnemySettings {
   static constexpr std::size_t kReservedMaps = 16;
 };
 
-// The module's one record; the hooks only read it.
-extern EnemySettings g_enemySettings;
-
-// What starts a comment in the file: the rest of the line is not read.
-inline constexpr char kCommentStart[] = "//";
-
-// The switch words: ParseBool reads these as on (in any case of the letters), every other
-// text as off. The off words are what players write for off; they read as off like any
-// other text.
-inline constexpr const char* kSwitchOnWords[] = {"1", "true", "yes"};
-inline constexpr const char* kSwitchOffWords[] = {"0", "false", "no", "off"};
-
-// How a setter reads its value.
-enum class ValueKind { kSwitch, kDecimal, kHex, kMapList };
-
-// One key of the settings file: its setter stores the value into its field of g_enemySettings
-// and tells whether the value read as written (a number that does not parse stores 0 and
-// gives false; a switch and a list always read).
-struct SettingKey {
-  const char* name;
-  ValueKind kind;
-  bool (*set)(const std::string& value);
+// Every key of the file, in the order the lookup table is built from.
+inline constexpr modframe::Key<EnemySettings> kKeys[] = {
+    modframe::SwitchKey("main_cha", &EnemySettings::main_cha),
+    modframe::SwitchKey("colored_name", &EnemySettings::colored_name),
+    modframe::SwitchKey("colored_circle", &EnemySettings::colored_circle),
+    modframe::SwitchKey("warning_show", &EnemySettings::warning_show),
+    modframe::DecimalKey("warning_x", &EnemySettings::warning_x, modframe::Shown::kScreenX,
+                         enemy_host::kWarningPictureWidth),
+    modframe::DecimalKey("warning_y", &EnemySettings::warning_y, modframe::Shown::kScreenY,
+                         enemy_host::kWarningPictureHeight),
+    modframe::HexKey("enemy_color", &EnemySettings::enemy_color, modframe::Shown::kColour),
+    modframe::HexKey("friend_color", &EnemySettings::friend_color, modframe::Shown::kColour),
+    modframe::ListKey("maps", &EnemySettings::maps, "map", true),
 };
 
-// Every key, in the order the setter table is built from.
-extern const SettingKey kSettingKeys[9];
+inline constexpr modframe::KeyValueFile<EnemySettings> kSettingsFile =
+    modframe::DeclareKeyValueFile(kModName, kSettingsPathRule, kKeys);
 
-// What the reader did with one line.
-enum class LineUse {
-  kBlank,       // nothing but whitespace
-  kComment,     // "//" first
-  kNoEquals,    // no "=" (after a cut comment)
-  kEmptyKey,    // "=" first
-  kEmptyValue,  // "=" last
-  kUnknownKey,  // the key is not in the table
-  kSet,         // the key's setter ran
-};
+// The record after the file's key=value lines are read over `start`: a missing file changes
+// nothing, keys the file does not name keep their values.
+EnemySettings ReadEnemySettings(const char* path, EnemySettings start);
 
-struct LineReading {
-  std::size_t number = 0;
-  LineUse use = LineUse::kBlank;
-  std::string text;                     // the line without whitespace and without a cut comment
-  bool comment_cut = false;             // a "//" after the start cut the line
-  std::string key, value;               // where the line has a "="
-  const SettingKey* setting = nullptr;  // kSet: the key's entry
-  bool value_read = false;              // kSet: the value read as written
-};
+// The same reading, telling `listener` every decision.
+template <typename Listener>
+EnemySettings ReadEnemySettings(const char* path, EnemySettings start, Listener& listener) {
+  return modframe::ReadKeyValueFile(kSettingsFile, path, std::move(start), listener);
+}
 
-// Told about each line and how the file was read; the mod passes none.
-class EnemySettingsObserver : public modframe::SettingsFileObserver {
- public:
-  virtual void OnReading(const LineReading& reading) = 0;
+using modframe::ParseBool;
 
- protected:
-  ~EnemySettingsObserver() = default;
-};
-
-// Overwrites g_enemySettings from the file's key=value lines. A missing file changes nothing;
-// keys the file does not name keep their values.
-void ReadEnemySettings(const char* path);
-void ReadEnemySettings(const char* path, EnemySettingsObserver* observer);
-
-// True for "1", "true" and "yes" in any case of the letters A to Z; false for everything else.
-bool ParseBool(std::string text);
-
-// Reads the whole text as strtoul does in `base` (10 or 16): optional leading whitespace, an
-// optional sign (minus negates modulo 2^32), in base 16 an optional 0x or 0X, then digits.
-// Gives 0 when there is no digit, the value exceeds 32 bits, or anything follows the number.
-std::uint32_t ParseUnsigned(std::string text, int base);
-
-// The same reading, telling apart a value that did not parse: false with `value` 0.
-bool ReadUnsigned(const std::string& text, int base, std::uint32_t& value);
+// The value strtoul gives for the whole text in `base` (10 or 16); 0 when there is no digit,
+// the value exceeds 32 bits, or anything follows the number.
+inline std::uint32_t ParseUnsigned(const std::string& text, int base) {
+  return modframe::ReadNumber(text, base).value;
+}
 
 }  // namespace enemy

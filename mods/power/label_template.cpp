@@ -36,11 +36,10 @@ std::string LabelTemplateFromLine(const std::string& line) {
   return label_template;
 }
 
-std::string ReadLabelTemplate(const char* path, modframe::SettingsFileObserver* observer) {
+std::string ReadLabelTemplate(const char* path) {
   // Without a file the label is the bare placeholder, which trimming and doubling leave as it is.
   std::string line = kPlaceholder;
-  modframe::ReadFirstLine(path, line,
-                          observer);  // leaves `line` alone when the file cannot be opened
+  modframe::ReadFirstLine(path, line);  // leaves `line` alone when the file cannot be opened
   return LabelTemplateFromLine(line);
 }
 
@@ -54,8 +53,8 @@ std::string DropUnshownTail(const std::string& label_template, std::size_t shown
   return label_template.substr(0, end);
 }
 
-std::string ReadDrawnTemplate(const char* path, modframe::SettingsFileObserver* observer) {
-  return DropUnshownTail(ReadLabelTemplate(path, observer), kLabelSize - 1);
+std::string ReadDrawnTemplate(const char* path) {
+  return DropUnshownTail(ReadLabelTemplate(path), kLabelSize - 1);
 }
 
 }  // namespace power_mod

@@ -7,6 +7,7 @@
 
 #include "modframe/frame.h"
 #include "modframe/settings_file.h"
+#include "modframe/settings_listener.h"
 
 namespace power_mod {
 
@@ -38,7 +39,7 @@ std::string LabelTemplateFromLine(const std::string& line);
 
 // The LabelTemplate from the first line of the settings file at `path`; "%d" when the file
 // cannot be opened. Only the first line is read.
-std::string ReadLabelTemplate(const char* path, modframe::SettingsFileObserver* observer = nullptr);
+std::string ReadLabelTemplate(const char* path);
 
 // The shortest front of `label_template` (whole "%%", "%d" and single-character pieces) that
 // prints at least `shown` characters for any value: what follows could only land beyond a
@@ -48,6 +49,37 @@ std::string DropUnshownTail(const std::string& label_template, std::size_t shown
 
 // What the mod keeps to draw with: the LabelTemplate of the file at `path` without the tail no
 // label of kLabelSize bytes can show.
-std::string ReadDrawnTemplate(const char* path, modframe::SettingsFileObserver* observer = nullptr);
+std::string ReadDrawnTemplate(const char* path);
+
+// The same reading, telling `listener` every decision: the first line, blanks trimmed from its
+// ends, and the tail no label shows.
+template <typename Listener>
+std::string ReadDrawnTemplate(const char* path, Listener& listener) {
+  // Without a file the label is the bare placeholder, which trimming and doubling leave as it is.
+  std::string line = kPlaceholder;
+  [[maybe_unused]] const bool opened =
+      modframe::ReadFirstLine(path, line, listener.file_observer());
+  const std::string label_template = LabelTemplateFromLine(line);
+  std::string drawn = DropUnshownTail(label_template, kLabelSize - 1);
+  if constexpr (Listener::kListens) {
+    modframe::Reading told;
+    told.line = 1;
+    told.text = line;
+    if (opened) {
+      told.kind = modframe::ReadingKind::kFirstLine;
+      listener.Tell(told);
+      if (TrimSpaces(line, kTrimSet).size() != line.size()) {
+        told.kind = modframe::ReadingKind::kTrimmed;
+        listener.Tell(told);
+      }
+    }
+    if (drawn.size() != label_template.size()) {
+      told.kind = modframe::ReadingKind::kCutAtLimit;
+      told.count = drawn.size();
+      listener.Tell(told);
+    }
+  }
+  return drawn;
+}
 
 }  // namespace power_mod

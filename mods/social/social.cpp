@@ -18,7 +18,7 @@ social_host::HandleControlClickFn g_handleControlClick =
     host::RoutineAt<social_host::HandleControlClickFn>(social_host::kHandleControlClick);
 
 void ReadLinkTable(const char* path) {
-  social_mod::ReadLinkTable(path, g_linkTable);
+  g_linkTable = social_mod::ReadLinkTable(path);
   g_foldedName.reserve(g_linkTable.longest_name);  // so that no click allocates
 }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "enemy_settings.h"
@@ -13,7 +14,6 @@
 namespace {
 
 using enemy::EnemySettings;
-using enemy::g_enemySettings;
 
 constexpr char kPath[] = "enemy_settings_test.cfg";
 
@@ -24,12 +24,10 @@ void WriteFile(const std::string& content) {
   std::fclose(file);
 }
 
-// Reads `content` as the settings file into a freshly defaulted record.
-const EnemySettings& ReadFrom(const std::string& content) {
-  g_enemySettings = EnemySettings{};
+// Reads `content` as the settings file over the defaults.
+EnemySettings ReadFrom(const std::string& content) {
   WriteFile(content);
-  enemy::ReadEnemySettings(kPath);
-  return g_enemySettings;
+  return enemy::ReadEnemySettings(kPath, EnemySettings{});
 }
 
 void ExpectSettings(const EnemySettings& actual, const EnemySettings& expected) {
@@ -64,15 +62,14 @@ TEST_F(EnemySettingsTest, DefaultsAreTheBuiltInValues) {
 }
 
 TEST_F(EnemySettingsTest, AbsentFileLeavesEveryValue) {
-  g_enemySettings = EnemySettings{};
-  g_enemySettings.warning_x = 7;
-  g_enemySettings.maps = {"Arena"};
+  EnemySettings start;
+  start.warning_x = 7;
+  start.maps = {"Arena"};
   std::remove(kPath);
-  enemy::ReadEnemySettings(kPath);
   EnemySettings expected;
   expected.warning_x = 7;
   expected.maps = {"Arena"};
-  ExpectSettings(g_enemySettings, expected);
+  ExpectSettings(enemy::ReadEnemySettings(kPath, start), expected);
 }
 
 struct LineCase {
@@ -149,7 +146,7 @@ TEST_F(EnemySettingsTest, SingleLines) {
 }
 
 TEST_F(EnemySettingsTest, ReadsEveryLineOfAFileWithMixedLineEnds) {
-  const EnemySettings& s =
+  const EnemySettings s =
       ReadFrom("main_cha=0\r\n\r\n// a comment\ncolored_circle=no\r\nwarning_y=9\rwarning_x=3");
   EnemySettings expected;
   expected.main_cha = false;
@@ -167,14 +164,14 @@ TEST_F(EnemySettingsTest, ReadsEveryLineOfAFileWithMixedLineEnds) {
 }
 
 TEST_F(EnemySettingsTest, ByteOrderMarkHidesTheFirstKey) {
-  const EnemySettings& s = ReadFrom("\xEF\xBB\xBFmaps=Arena\nwarning_x=5\n");
+  const EnemySettings s = ReadFrom("\xEF\xBB\xBFmaps=Arena\nwarning_x=5\n");
   EnemySettings expected;
   expected.warning_x = 5;
   ExpectSettings(s, expected);
 }
 
 TEST_F(EnemySettingsTest, LaterLinesWinAndASecondMapsLineReplacesTheList) {
-  const EnemySettings& s =
+  const EnemySettings s =
       ReadFrom("maps=a,b,c\nwarning_x=1\nmaps=d\nwarning_x=2\nmaps=\nenemy_color=ff\n");
   EnemySettings expected;
   expected.maps = {"d"};  // the empty maps line is skipped and leaves the list alone
@@ -184,16 +181,14 @@ TEST_F(EnemySettingsTest, LaterLinesWinAndASecondMapsLineReplacesTheList) {
 }
 
 TEST_F(EnemySettingsTest, ReadDoesNotResetValuesTheFileDoesNotName) {
-  g_enemySettings = EnemySettings{};
   WriteFile("maps=Arena\nenemy_color=FF112233\n");
-  enemy::ReadEnemySettings(kPath);
+  EnemySettings first = enemy::ReadEnemySettings(kPath, EnemySettings{});
   WriteFile("friend_color=FF445566\n");
-  enemy::ReadEnemySettings(kPath);
   EnemySettings expected;
   expected.maps = {"Arena"};
   expected.enemy_color = 0xFF112233;
   expected.friend_color = 0xFF445566;
-  ExpectSettings(g_enemySettings, expected);
+  ExpectSettings(enemy::ReadEnemySettings(kPath, std::move(first)), expected);
 }
 
 TEST_F(EnemySettingsTest, ManyMapsAreAllKept) {

@@ -8,6 +8,7 @@
 
 #include "modframe/frame.h"
 #include "modframe/settings_file.h"
+#include "modframe/settings_listener.h"
 #include "report.h"
 
 namespace check {
@@ -31,6 +32,12 @@ class Traced : public Observer {
   }
 
   FileTrace trace;
+};
+
+// A listener for a one-line file, whose check reads the line from the trace.
+class ListenerToLines : public modframe::SettingsListener {
+ public:
+  void Tell(const modframe::Reading&) override {}
 };
 
 // The settings path a mod builds for `folder`, by its own rule.

@@ -93,9 +93,11 @@ constexpr OneTextFile kClockWords = {"the clock shows", "the clock shows", "the 
 FileReport CheckClock(const std::string& folder) {
   const SettingsPath path = PathFor(clock_mod::kModName, clock_mod::kSettingsPathRule, folder);
   FileReport report = StartReport(clock_mod::kModName, path);
-  std::string format = clock_mod::kDefaultFormat;
-  Traced<modframe::SettingsFileObserver> observer;
-  if (path.usable) clock_mod::ReadClockFormat(path.path.c_str(), format, &observer);
+  Traced<ListenerToLines> observer;
+  const std::string format =
+      path.usable
+          ? clock_mod::ReadClockFormat(path.path.c_str(), clock_mod::kDefaultFormat, observer)
+          : std::string(clock_mod::kDefaultFormat);
   const bool read = FinishOpen(observer.trace, report);
   const std::string line = read && !observer.trace.lines.empty() ? observer.trace.lines[0] : "";
   const std::size_t origin = read ? 1 : 0;

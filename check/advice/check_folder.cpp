@@ -6,6 +6,7 @@
 #include "checks.h"
 #include "display_text.h"
 #include "file_trace.h"
+#include "key_value_files.h"
 #include "near_miss.h"
 #include "report.h"
 
@@ -58,9 +59,14 @@ Report CheckFolder(const std::string& folder) {
   Report report;
   report.folder = folder;
   report.files.push_back(CheckClock(folder));
-  report.files.push_back(CheckEnemy(folder));
   report.files.push_back(CheckPower(folder));
   report.files.push_back(CheckSocial(folder));
+  for (const modframe::KeyValueFileView& file : KeyValueFiles()) {
+    report.files.push_back(CheckKeyValueFile(file, folder));
+  }
+  // In the order of the mods' names, wherever a file's check comes from.
+  std::stable_sort(report.files.begin(), report.files.end(),
+                   [](const FileReport& a, const FileReport& b) { return a.mod < b.mod; });
   bool too_long = false;
   for (const FileReport& file : report.files) too_long |= file.state == FileState::kPathTooLong;
 

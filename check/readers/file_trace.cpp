@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "display_text.h"
+#include "modframe/settings_path.h"
 #include "modframe/text.h"
 
 namespace check {
@@ -13,16 +14,16 @@ SettingsPath PathFor(const char* mod_name, modframe::SettingsPathRule rule,
   char buffer[modframe::kSettingsPathSize];
   SettingsPath path;
   path.usable = modframe::FormatSettingsPath(mod, folder.c_str(), buffer);
-  path.length = std::strlen(folder.c_str()) + 1 + std::strlen(mod_name) + 4;
+  path.length = modframe::SettingsPathText(folder.c_str(), mod_name).size();
   path.cut = path.length >= sizeof buffer;
-  path.path = path.usable ? std::string(buffer) : folder + "\\" + mod_name + ".cfg";
+  path.path = path.usable ? std::string(buffer) : modframe::SettingsPathText(folder, mod_name);
   return path;
 }
 
 FileReport StartReport(const char* mod_name, const SettingsPath& path) {
   FileReport report;
   report.mod = mod_name;
-  report.file = std::string(mod_name) + ".cfg";
+  report.file = modframe::SettingsFileName(mod_name);
   report.path = path.path;
   const std::string length = std::to_string(path.length);
   const std::string most = std::to_string(modframe::kSettingsPathSize - 1);

@@ -17,23 +17,39 @@ bool IsWebAddress(const std::string& lowered) {
   return StartsWith(lowered, "http://") || StartsWith(lowered, "https://");
 }
 
-class SocialObserver final : public Traced<social_mod::LinkTableObserver> {
+class SocialListener final : public Traced<modframe::SettingsListener> {
  public:
-  explicit SocialObserver(FileReport& report) : report_(report) {}
+  explicit SocialListener(FileReport& report) : report_(report) {}
 
-  void OnReading(const social_mod::BindingReading& reading) override {
-    const std::size_t n = reading.number;
-    if (!reading.bound) {
-      if (!reading.text.empty()) report_.Note(n, "no \"=\": the line is ignored");
-      return;
+  void Tell(const modframe::Reading& told) override {
+    const std::size_t n = told.line;
+    switch (told.kind) {
+      case modframe::ReadingKind::kNoSeparator:
+        report_.Note(n, "no \"=\": the line is ignored");
+        return;
+      case modframe::ReadingKind::kOverride:
+        report_.Warn(n, Quoted(std::string(told.key)) +
+                            " is bound again (names match in any case): this "
+                            "line overrides line " +
+                            std::to_string(told.earlier));
+        return;
+      case modframe::ReadingKind::kBound:
+        Bound(n, Binding{std::string(told.key), std::string(told.value)});
+        return;
+      default:
+        return;
     }
-    const auto earlier = origins.find(reading.name);
-    if (earlier != origins.end()) {
-      report_.Warn(n, Quoted(reading.name) +
-                          " is bound again (names match in any case): this "
-                          "line overrides line " +
-                          std::to_string(earlier->second));
-    }
+  }
+
+  std::map<std::string, std::size_t> origins;  // name -> the line that bound it last
+
+ private:
+  struct Binding {
+    std::string name;  // folded
+    std::string link;
+  };
+
+  void Bound(std::size_t n, const Binding& reading) {
     origins[reading.name] = n;
     for (const std::string& word : SplitWords(trace.lines.back(), "=")) {
       std::string joined = word;
@@ -70,9 +86,6 @@ class SocialObserver final : public Traced<social_mod::LinkTableObserver> {
     WarnWhenUtf8(n, reading.link, "Windows opens " + Quoted(reading.link), "the link", report_);
   }
 
-  std::map<std::string, std::size_t> origins;  // name -> the line that bound it last
-
- private:
   FileReport& report_;
 };
 
@@ -81,9 +94,10 @@ class SocialObserver final : public Traced<social_mod::LinkTableObserver> {
 FileReport CheckSocial(const std::string& folder) {
   const SettingsPath path = PathFor(social_mod::kModName, social_mod::kSettingsPathRule, folder);
   FileReport report = StartReport(social_mod::kModName, path);
-  social_mod::LinkTable table;
-  SocialObserver observer(report);
-  if (path.usable) social_mod::ReadLinkTable(path.path.c_str(), table, &observer);
+  SocialListener observer(report);
+  const social_mod::LinkTable table = path.usable
+                                          ? social_mod::ReadLinkTable(path.path.c_str(), observer)
+                                          : social_mod::LinkTable{};
   const bool read = FinishOpen(observer.trace, report);
   for (const auto& [name, link] : table.links) {
     report.settings.push_back(Setting{GameText(name), GameText(link), observer.origins[name]});

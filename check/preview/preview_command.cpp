@@ -6,6 +6,8 @@
 
 #include "checks.h"
 #include "display_text.h"
+#include "enemy_settings.h"
+#include "file_trace.h"
 #include "modframe/text.h"
 #include "output.h"
 #include "printable.h"
@@ -53,6 +55,17 @@ std::string MapLine(const std::string& map) {
 }
 
 }  // namespace
+
+std::string FirstListedMap(const std::string& folder) {
+  const SettingsPath path = PathFor(enemy::kModName, enemy::kSettingsPathRule, folder);
+  if (!path.usable) return std::string();
+  for (const std::string& map :
+       modframe::ReadKeyValueFile(enemy::kSettingsFile, path.path.c_str(), enemy::EnemySettings{})
+           .maps) {
+    if (!map.empty()) return map;
+  }
+  return std::string();
+}
 
 int RunPreview(const std::string& png, const Report& report, const std::string& program_dir,
                Console& console) {

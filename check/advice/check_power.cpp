@@ -85,11 +85,12 @@ constexpr OneTextFile kPowerWords = {"every label reads", "every label shows", "
 FileReport CheckPower(const std::string& folder) {
   const SettingsPath path = PathFor(power_mod::kModName, power_mod::kSettingsPathRule, folder);
   FileReport report = StartReport(power_mod::kModName, path);
-  Traced<modframe::SettingsFileObserver> observer;
-  const std::string label_template = power_mod::ReadLabelTemplate(path.path.c_str(), &observer);
-  const std::string drawn = power_mod::DropUnshownTail(label_template, power_mod::kLabelSize - 1);
+  Traced<ListenerToLines> observer;
+  const std::string drawn = power_mod::ReadDrawnTemplate(path.path.c_str(), observer);
   const bool read = FinishOpen(observer.trace, report);
   const std::string line = read && !observer.trace.lines.empty() ? observer.trace.lines[0] : "";
+  const std::string label_template =
+      power_mod::LabelTemplateFromLine(read ? line : std::string(power_mod::kPlaceholder));
   const std::size_t origin = read ? 1 : 0;
 
   report.settings.push_back(

@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "modframe/key_value_file.h"
 #include "report.h"
 
 namespace check {
 
 FileReport CheckClock(const std::string& folder);
-FileReport CheckEnemy(const std::string& folder);
+// A key=value file, from its mod's declaration.
+FileReport CheckKeyValueFile(const modframe::KeyValueFileView& file, const std::string& folder);
 FileReport CheckPower(const std::string& folder);
 FileReport CheckSocial(const std::string& folder);
 

@@ -4,14 +4,14 @@
 #include <cstddef>
 #include <string>
 
-#include "enemy_settings.h"
+#include "modframe/key_value_file.h"
 #include "report.h"
 
 namespace check {
 
-// What players put in front of a line to make it a comment: mod_enemy's own marker and those
-// of other settings files. Only mod_enemy's file has comments at all.
-inline constexpr const char* kCommentMarkers[] = {"#", enemy::kCommentStart, ";"};
+// What players put in front of a line to make it a comment: the key=value files' own marker and
+// those of other settings files. Only key=value files have comments at all.
+inline constexpr const char* kCommentMarkers[] = {"#", modframe::kCommentStart, ";"};
 
 // The comment marker `text` starts with (after blanks), or null.
 const char* CommentMarkerAt(const std::string& text);

@@ -1,0 +1,497 @@
+// A key=value file, checked from its mod's declaration alone: the keys, their kinds, where
+// each value is shown, and the reader's own reports.
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <string>
+
+#include "advice.h"
+#include "checks.h"
+#include "file_trace.h"
+#include "modframe/key_value_file.h"
+#include "modframe/settings_path.h"
+#include "modframe/text.h"
+#include "printable.h"
+
+namespace check {
+
+namespace {
+
+// The largest screen the tool checks the warning picture against.
+constexpr std::int64_t kScreenWidth = 3840;
+constexpr std::int64_t kScreenHeight = 2160;
+
+// What players write between the entries of a list instead of the mod's ",".
+constexpr char kOtherListSeparators[] = ";|/\\";
+
+using modframe::KeyInfo;
+using modframe::KeyKind;
+using modframe::KeyValue;
+using modframe::KeyValueFileView;
+using modframe::Shown;
+
+// The colour the advice names as an example.
+constexpr std::uint32_t kExampleColour = 0xFFFF0000;
+
+std::string Hex(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string ListText(const std::vector<std::string>& list) {
+  if (list.empty()) return "(none)";
+  std::string text;
+  for (std::size_t i = 0; i < list.size(); ++i) text += (i == 0 ? "" : ",") + list[i];
+  return GameText(text);
+}
+
+// A key's value as the report shows it.
+std::string Shown(const KeyInfo& key, const KeyValue& value) {
+  switch (key.kind) {
+    case KeyKind::kSwitch:
+      return value.on ? "true" : "false";
+    case KeyKind::kDecimal:
+      return std::to_string(value.number);
+    case KeyKind::kHex:
+      return Hex(value.number);
+    case KeyKind::kList:
+      return ListText(value.list);
+    case KeyKind::kText:
+      return GameText(value.text);
+  }
+  return std::string();
+}
+
+// "mod_enemy" for "vornik.mod.enemy".
+std::string ModWord(const char* mod_name) {
+  const std::string name = mod_name;
+  return "mod_" + name.substr(name.rfind('.') + 1);
+}
+
+bool IsSwitchWord(const std::string& text, bool on) {
+  const std::string lowered = Lowered(text);
+  if (on) return modframe::ParseBool(text);
+  for (const char* word : modframe::kSwitchOffWords) {
+    if (lowered == word) return true;
+  }
+  return false;
+}
+
+// "1, true or yes": the words that switch on, for a sentence.
+std::string OnWords() {
+  std::string list;
+  const std::size_t count = std::size(modframe::kSwitchOnWords);
+  for (std::size_t i = 0; i < count; ++i) {
+    list += std::string(i == 0 ? "" : i + 1 == count ? " or " : ", ") + modframe::kSwitchOnWords[i];
+  }
+  return list;
+}
+
+std::string Assignment(const char* key, const std::string& value) {
+  return std::string(key) + "=" + GameText(value);
+}
+
+bool AllDigits(const std::string& text, int base) {
+  if (text.empty()) return false;
+  for (char c : text) {
+    const int digit = modframe::DigitValue(c);
+    if (digit < 0 || digit >= base) return false;
+  }
+  return true;
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+bool ReadsAsNumber(const std::string& text, int base) {
+  return modframe::ReadNumber(text, base).how == modframe::ValueReading::kWhole;
+}
+
+// A decimal value that did not read: what it becomes, why, and what to write; `example` is
+// the key's built-in value.
+std::string NumberNotRead(const char* key, const std::string& value, std::uint32_t example) {
+  const std::string becomes = std::string(key) + " becomes 0: " + Quoted(value);
+  const std::string inner = WithoutQuotes(value);
+  if (inner != value && ReadsAsNumber(inner, 10)) {
+    return std::string(key) + " becomes 0: the quotes make " + Quoted(inner) +
+           " no number; remove the quotes: " + Assignment(key, inner);
+  }
+  const std::size_t sign = !value.empty() && (value[0] == '+' || value[0] == '-') ? 1 : 0;
+  std::size_t digits = sign;
+  while (digits < value.size() && modframe::DigitValue(value[digits]) >= 0 &&
+         modframe::DigitValue(value[digits]) < 10) {
+    ++digits;
+  }
+  if (digits > sign && digits == value.size()) {
+    return becomes + " is more than " + std::to_string(UINT32_MAX) +
+           ", the largest number the mod reads; write a smaller number";
+  }
+  if (digits > sign && ReadsAsNumber(value.substr(0, digits), 10)) {
+    return becomes + " is not a plain number; write " + Assignment(key, value.substr(0, digits)) +
+           " (digits only)";
+  }
+  return becomes + " is not a number; write digits only, such as " +
+         Assignment(key, std::to_string(example));
+}
+
+// The eight digits a player most likely meant by a colour written `value`, or "" when what
+// was written does not tell: six digits RRGGBB and "#RGB" get alpha FF, eight digits with
+// alpha 00 get alpha FF.
+std::string MeantColour(const std::string& value, bool* hash, bool* quoted) {
+  std::string digits = WithoutQuotes(value);
+  *quoted = digits != value;
+  *hash = !digits.empty() && digits[0] == '#';
+  if (*hash) {
+    digits.erase(0, 1);
+  } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits.erase(0, 2);
+  }
+  if (!AllDigits(digits, 16)) return "";
+  digits = Upper(digits);
+  if (digits.size() == 8) return digits.compare(0, 2, "00") == 0 ? "FF" + digits.substr(2) : digits;
+  if (digits.size() == 6) return "FF" + digits;
+  if (digits.size() == 3 && *hash) {
+    return std::string("FF") + digits[0] + digits[0] + digits[1] + digits[1] + digits[2] +
+           digits[2];
+  }
+  return "";
+}
+
+// A colour that leaves the names invisible: one that did not read (it becomes 0), or one
+// with alpha 00.
+void ColourFinding(std::size_t n, const char* key, const std::string& value, std::uint32_t colour,
+                   const std::string& whose, FileReport& report) {
+  if ((colour >> 24) != 0) return;
+  bool hash = false, quoted = false;
+  const std::string meant = MeantColour(value, &hash, &quoted);
+  const std::string example = "write eight hex digits such as " + Hex(kExampleColour) +
+                              " (opaque red: alpha FF, then red, green and blue)";
+  const std::string fix = meant.empty() ? example : "write " + Assignment(key, meant);
+  const std::string becomes = std::string(key) + " becomes " + Hex(colour);
+  if (ReadsAsNumber(value, 16)) {
+    report.Warn(n, becomes + ", which has alpha 00: the " + whose +
+                       " names are invisible; a colour has eight digits, alpha first (FF for "
+                       "opaque): " +
+                       fix);
+    return;
+  }
+  const std::string invisible = becomes + ", so the " + whose + " names are invisible: ";
+  if (quoted && !meant.empty()) {
+    report.Warn(n, invisible + "the quotes make " + Quoted(WithoutQuotes(value)) +
+                       " no number; remove the quotes: " + Assignment(key, meant));
+  } else if (hash && !meant.empty()) {
+    report.Warn(n,
+                invisible + Quoted(value) + " is not a number (the \"#\" is not allowed); " + fix);
+  } else if (AllDigits(WithoutQuotes(value), 16)) {
+    report.Warn(n, invisible + Quoted(value) + " has " +
+                       std::to_string(WithoutQuotes(value).size()) +
+                       " digits, more than the eight of a colour; " + example);
+  } else {
+    report.Warn(n, invisible + "no number can be read from " + Quoted(value) + "; " + example);
+  }
+}
+
+class KeyValueListener final : public Traced<modframe::SettingsListener> {
+ public:
+  KeyValueListener(const KeyValueFileView& file, FileReport& report)
+      : set_on(file.keys.size(), 0), written(file.keys.size()), file_(file), report_(report) {}
+
+  void Tell(const modframe::Reading& reading) override {
+    using modframe::ReadingKind;
+    const std::size_t n = reading.line;
+    const std::string text(reading.text), key(reading.key), value(reading.value);
+    switch (reading.kind) {
+      case ReadingKind::kBlank:
+        return;
+      case ReadingKind::kComment:
+        report_.Note(n, "a comment: skipped");
+        return;
+      case ReadingKind::kCommentCut:
+        comment_cut_line_ = n;
+        return;
+      case ReadingKind::kNoSeparator:
+        NoEquals(n, text);
+        return;
+      case ReadingKind::kEmptyKey:
+        report_.Warn(n,
+                     "the line is skipped: nothing before \"=\"; write a key in front, such as " +
+                         std::string(file_.keys.front().name) + "=");
+        return;
+      case ReadingKind::kEmptyValue:
+        EmptyValue(n, key);
+        return;
+      case ReadingKind::kUnknownKey:
+        UnknownKey(n, key, value);
+        return;
+      case ReadingKind::kOverride:
+        report_.Warn(
+            n, key + " is set again: this line overrides line " + std::to_string(reading.earlier));
+        return;
+      case ReadingKind::kSet:
+        Set(n, trace.lines.back(), reading);
+        return;
+      default:
+        return;
+    }
+  }
+
+  std::vector<std::size_t> set_on;           // per key: the line that set it last, 0 for none
+  std::vector<std::string> written;          // per key: the value that line wrote
+  std::vector<std::size_t> empty_list_line;  // per key: an empty list line, 0 for none
+
+ private:
+  void EmptyValue(std::size_t n, const std::string& key) {
+    for (std::size_t i = 0; i < file_.keys.size(); ++i) {
+      if (key != file_.keys[i].name || file_.keys[i].kind != KeyKind::kList) continue;
+      empty_list_line.resize(file_.keys.size(), 0);
+      empty_list_line[i] = n;
+      report_.Warn(n, "an empty " + key + "= is skipped: it does not clear the list of " +
+                          file_.keys[i].item + "s");
+      return;
+    }
+    report_.Warn(
+        n, "the line is skipped, the setting keeps its value: no value after " + Quoted(key + "="));
+  }
+
+  void NoEquals(std::size_t n, const std::string& text) {
+    std::string fix = "a setting is written key=value";
+    for (const KeyInfo& setting : file_.keys) {
+      const std::size_t length = std::strlen(setting.name);
+      if (text.size() > length && text.compare(0, length, setting.name) == 0) {
+        fix = "write " + Assignment(setting.name, text.substr(length));
+      }
+    }
+    report_.Warn(n, "the line is skipped: no \"=\" in " + Quoted(text) + "; " + fix);
+  }
+
+  void UnknownKey(std::size_t n, const std::string& key, const std::string& value) {
+    std::string bare = key;
+    if (n == 1 && StartsWith(bare, "\xEF\xBB\xBF")) bare.erase(0, 3);
+    const KeyInfo* nearest = nullptr;
+    std::size_t distance = 0;
+    for (const KeyInfo& setting : file_.keys) {
+      const std::size_t d = EditDistance(Lowered(bare), setting.name);
+      if (nearest == nullptr || d < distance) {
+        nearest = &setting;
+        distance = d;
+      }
+    }
+    if (distance == 0 && bare != key) return;  // the byte-order mark finding says it all
+    const std::string skipped = "the line is skipped: unknown key " + Quoted(key);
+    if (distance == 0) {
+      report_.Warn(n, skipped + ": keys are lower case: " + Assignment(nearest->name, value));
+      return;
+    }
+    // Near enough to be a slip: a third of the longer name at most.
+    if (3 * distance <= std::max(bare.size(), std::strlen(nearest->name))) {
+      report_.Warn(n, skipped + "; write " + Assignment(nearest->name, value));
+      return;
+    }
+    std::string keys;
+    for (const KeyInfo& setting : file_.keys) {
+      keys += std::string(keys.empty() ? "" : ", ") + setting.name;
+    }
+    report_.Warn(n, skipped + "; the keys are " + keys);
+  }
+
+  void Set(std::size_t n, const std::string& raw, const modframe::Reading& reading) {
+    const auto index = static_cast<std::size_t>(reading.key_index);
+    const KeyInfo& key = file_.keys[index];
+    set_on[index] = n;
+    written[index] = std::string(reading.value);
+    if (comment_cut_line_ == n) report_.Note(n, "the text from \"//\" on is a comment");
+
+    // Blanks inside a name or value, before a comment.
+    const std::string list_hint =
+        key.kind == KeyKind::kList
+            ? std::string("; ") +
+                  (key.item == nullptr ? "an entry" : "a " + std::string(key.item) + " name") +
+                  " cannot hold a blank: to list two, put a \",\" between them"
+            : "";
+    const std::size_t comment = raw.find(modframe::kCommentStart);
+    for (const std::string& word : SplitWords(raw.substr(0, comment), "=,")) {
+      std::string joined = word;
+      modframe::RemoveWhitespace(joined);
+      report_.Warn(n, "blanks are removed from inside " + Quoted(word) + ": it reads as " +
+                          Quoted(joined) + list_hint);
+    }
+
+    const std::string value(reading.value);
+    switch (key.kind) {
+      case KeyKind::kSwitch:
+        Switch(n, key.name, value);
+        break;
+      case KeyKind::kDecimal:
+        if (reading.value_reading != modframe::ValueReading::kWhole) {
+          report_.Warn(n, NumberNotRead(key.name, value, file_.defaults()[index].number));
+        }
+        break;
+      case KeyKind::kHex:  // judged on the value the file leaves, after every line
+      case KeyKind::kText:
+        break;
+      case KeyKind::kList:
+        List(n, key, value);
+        break;
+    }
+  }
+
+  void Switch(std::size_t n, const char* key, const std::string& value) {
+    if (IsSwitchWord(value, true) || IsSwitchWord(value, false)) return;
+    const std::string inner = WithoutQuotes(value);
+    const std::string off = std::string(key) + " is off: ";
+    if (inner != value && IsSwitchWord(inner, true)) {
+      report_.Warn(n, off + "the quotes make " + Quoted(inner) +
+                          " read as off; remove the quotes: " + Assignment(key, inner));
+    } else if (inner == value) {
+      report_.Warn(n, off + Quoted(value) + " reads as off, only " + OnWords() +
+                          " switch it on; write " + key + "=" + modframe::kSwitchOnWords[1] +
+                          " to switch it on, or " + key + "=" + modframe::kSwitchOffWords[1]);
+    }
+  }
+
+  // The entries as the mod split them, against what the player most likely meant.
+  void List(std::size_t n, const KeyInfo& key, const std::string& value) {
+    std::vector<std::string> entries;
+    modframe::SplitList(value, entries);
+    const std::string item = key.item == nullptr ? "entry" : key.item;
+    const std::string mod = ModWord(file_.mod_name);
+    bool quotes = false, separators = false;
+    std::string names;
+    for (const std::string& entry : entries) {
+      const bool quoted = WithoutAnyQuotes(entry) != entry;
+      const bool separated = entry.find_first_of(kOtherListSeparators) != std::string::npos;
+      quotes = quotes || quoted;
+      separators = separators || separated;
+      if (quoted || separated) {
+        names += (names.empty() ? "" : ", ") + (quoted ? GameText(entry) : Quoted(entry));
+      }
+      WarnWhenUtf8(n, entry, mod + " looks for a " + item + " named " + Quoted(entry),
+                   ("the " + item + " name").c_str(), report_);
+    }
+    if (!quotes && !separators) return;
+    std::string meant = WithoutAnyQuotes(value);
+    for (char& c : meant) {
+      if (std::strchr(kOtherListSeparators, c) != nullptr) c = modframe::kListSeparator;
+    }
+    const bool one = entries.size() == 1;
+    std::string why;
+    if (quotes) why = one ? "the quotes are part of the name" : "the quotes are part of the names";
+    if (separators) why += std::string(quotes ? ", and " : "") + "it splits the list at \",\" only";
+    report_.Warn(
+        n, mod + " reads " + (one ? "one " + item + " named " : "the " + item + " names ") + names +
+               ": " + why + ", and no " + item + " has " + (one ? "that name" : "such a name") +
+               "; write " + Assignment(key.name, meant));
+  }
+
+  const KeyValueFileView& file_;
+  FileReport& report_;
+  std::size_t comment_cut_line_ = 0;
+};
+
+// Where the game draws a picture along one axis: the mod stores the position unsigned, and the
+// game takes it as a signed pixel position.
+void PositionFinding(std::size_t n, const KeyInfo& key, const std::string& value,
+                     std::uint32_t stored, FileReport& report) {
+  const bool x = key.shown == Shown::kScreenX;
+  const std::int64_t screen = x ? kScreenWidth : kScreenHeight;
+  const std::int64_t size = key.extent;
+  const std::int64_t at = static_cast<std::int32_t>(stored);
+  const std::string axis = x ? "x" : "y";
+  std::string drawn = "the warning picture is drawn at " + axis + " = " + std::to_string(at);
+  const std::string screen_size =
+      std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + " screen";
+  const std::string last = std::to_string(screen - size);
+  if (at < 0) {
+    const std::string reads = " (" + Quoted(value) + " reads as " + std::to_string(stored) +
+                              ", which the game takes as " + std::to_string(at) + ")";
+    const std::string fix = "; write a number from 0 up, such as " + std::string(key.name) + "=0";
+    if (at + size <= 0) {
+      report.Warn(n, drawn + ", " + (x ? "left of" : "above") + " the screen, and is not seen" +
+                         reads + fix);
+    } else {
+      report.Warn(n, drawn + ": its " + (x ? "left " : "top ") + std::to_string(-at) +
+                         " pixels are off the screen" + reads + fix);
+    }
+  } else if (at >= screen) {
+    report.Warn(n, drawn + ", past the " + (x ? "right edge" : "bottom edge") + " of a " +
+                       screen_size + ": it is not seen; write a number up to " + last);
+  } else if (at + size > screen) {
+    report.Warn(n, drawn + ": its " + (x ? "right " : "bottom ") +
+                       std::to_string(at + size - screen) + " pixels are off a " + screen_size +
+                       "; write a number up to " + last);
+  }
+}
+
+// "enemies'" for enemy_color: whose names a colour key paints.
+std::string Whose(const char* key) {
+  std::string name = key;
+  name = name.substr(0, name.find('_'));
+  if (name.empty()) return "the";
+  if (name.back() == 'y') return name.substr(0, name.size() - 1) + "ies'";
+  return name + "s'";
+}
+
+void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listener,
+                   const std::vector<KeyValue>& values, FileReport& report) {
+  const std::string mod = ModWord(file.mod_name);
+  for (std::size_t i = 0; i < file.keys.size(); ++i) {
+    const KeyInfo& key = file.keys[i];
+    const std::size_t line = listener.set_on[i];
+    if (line != 0 && key.shown == Shown::kColour) {
+      ColourFinding(line, key.name, listener.written[i], values[i].number, Whose(key.name), report);
+    }
+    if (line != 0 && (key.shown == Shown::kScreenX || key.shown == Shown::kScreenY)) {
+      PositionFinding(line, key, listener.written[i], values[i].number, report);
+    }
+    if (key.kind != KeyKind::kList) continue;
+    const std::string item = key.item == nullptr ? "entry" : key.item;
+    std::string named;
+    bool empty_name = false;
+    for (const std::string& entry : values[i].list) {
+      if (entry.empty()) empty_name = true;
+      if (!entry.empty()) named += (named.empty() ? "" : ",") + entry;
+    }
+    if (empty_name) {
+      report.Warn(line, std::string(key.name) +
+                            " holds an empty name (a comma at the start or two in a row): no " +
+                            item + " has that name; write " + Assignment(key.name, named));
+    }
+    if (!key.required || !values[i].list.empty()) continue;
+    const std::size_t empty_line =
+        i < listener.empty_list_line.size() ? listener.empty_list_line[i] : 0;
+    if (empty_line != 0) {
+      report.Warn(empty_line, "no " + item + " is listed: " + mod + " does nothing on any " + item);
+    } else {
+      report.Note(0, "no " + std::string(key.name) + " line: " + mod + " does nothing until " +
+                         key.name + "= names a " + item);
+    }
+  }
+}
+
+}  // namespace
+
+FileReport CheckKeyValueFile(const KeyValueFileView& file, const std::string& folder) {
+  const SettingsPath path = PathFor(file.mod_name, file.path_rule, folder);
+  FileReport report = StartReport(file.mod_name, path);
+  KeyValueListener listener(file, report);
+  const std::vector<KeyValue> values =
+      path.usable ? file.read(path.path.c_str(), listener) : file.defaults();
+  const bool read = FinishOpen(listener.trace, report);
+  for (std::size_t i = 0; i < file.keys.size(); ++i) {
+    report.settings.push_back(
+        Setting{file.keys[i].name, Shown(file.keys[i], values[i]), listener.set_on[i]});
+  }
+  if (!read) return report;
+  AddTextModeFindings(listener.trace, "the first key, which is then not found", true, report);
+  ValueWarnings(file, listener, values, report);
+  return report;
+}
+
+}  // namespace check
