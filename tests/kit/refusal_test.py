@@ -117,6 +117,16 @@ def main():
         os.makedirs(os.path.join(tree, "mods", "stray"))
         free = free_address(tree)
         laid_first = False
+        # A dry run checks and lists, and writes nothing.
+        before = snapshot(tree)
+        dry = run(tree, ["dry", "--routine", FREE, "--convention", "cdecl", "--args", "1",
+                         "--settings", "on=switch:1", "--dry-run"], free)
+        if dry.returncode != 0 or "nothing written" not in dry.stdout or snapshot(tree) != before:
+            print("FAILED a dry run: exit %d, %r" % (dry.returncode, dry.stdout + dry.stderr))
+            failed += 1
+        else:
+            print("ok a dry run: " + dry.stdout.splitlines()[0])
+            passed += 1
         for what, args, words in CASES:
             if args[0] in ("first", "second") and not laid_first:
                 made = run(tree, FIRST, free)
