@@ -75,20 +75,37 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
+void FixLine(Finding& finding, const std::string& line) {
+  finding.fix = FixAction::kReplaceLine;
+  finding.fixed = line;
+}
+
+void FixFirstLine(Finding& finding, std::size_t line_count, const std::string& example) {
+  if (line_count > 1) {
+    finding.fix = FixAction::kDropLine;
+  } else {
+    FixLine(finding, example);
+  }
+}
+
 bool WarnFirstLineShownAsWritten(const std::string& line, const std::string& sample,
-                                 const OneTextFile& words, const std::string& such_as,
-                                 FileReport& report) {
+                                 const OneTextFile& words, const std::string& example,
+                                 std::size_t line_count, FileReport& report) {
   const std::string shows = words.shows;
   if (const char* marker = CommentMarkerAt(line)) {
-    report.Warn(1, shows + " " + Quoted(sample) + ": the first line is " + words.line_is +
-                       ", and a \"" + marker + "\" does not make it a comment; " + words.write_it +
-                       ", " + such_as);
+    FixFirstLine(report.Warn(FindingKind::kShownAsWritten, 1,
+                             shows + " " + Quoted(sample) + ": the first line is " + words.line_is +
+                                 ", and a \"" + marker + "\" does not make it a comment; " +
+                                 words.write_it + ", such as " + GameText(example)),
+                 line_count, example);
     return true;
   }
   if (InQuotes(line)) {
-    report.Warn(1, std::string(words.shows_quotes) + " the quotes around " +
-                       Quoted(WithoutQuotes(sample)) +
-                       "; remove them: " + GameText(WithoutQuotes(line)));
+    FixLine(report.Warn(FindingKind::kQuotes, 1,
+                        std::string(words.shows_quotes) + " the quotes around " +
+                            Quoted(WithoutQuotes(sample)) +
+                            "; remove them: " + GameText(WithoutQuotes(line))),
+            WithoutQuotes(line));
     return true;
   }
   return false;
@@ -100,10 +117,11 @@ void WarnWhenUtf8(std::size_t line, const std::string& bytes, const std::string&
   const std::string text =
       line == 1 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes;
   if (!IsUtf8Text(text)) return;
-  report.Warn(line, result + ": " + what + " is saved as UTF-8 (\"" + EditorText(text) +
-                        "\"), but the game uses the system's ANSI code page for text (shown "
-                        "here for " +
-                        kShownCodePage + "); save the file as ANSI");
+  report.Warn(FindingKind::kUtf8Text, line,
+              result + ": " + what + " is saved as UTF-8 (\"" + EditorText(text) +
+                  "\"), but the game uses the system's ANSI code page for text (shown "
+                  "here for " +
+                  kShownCodePage + "); save the file as ANSI");
 }
 
 }  // namespace check

@@ -42,10 +42,18 @@ struct OneTextFile {
 };
 
 // Warns when the first line `line` looks like a comment (these files have none) or stands in
-// quotes (they show); `sample` is what the mod shows for it. True when it warned.
+// quotes (they show); `sample` is what the mod shows for it, `example` a right first line, and
+// `line_count` how many lines the file has. True when it warned.
 bool WarnFirstLineShownAsWritten(const std::string& line, const std::string& sample,
-                                 const OneTextFile& words, const std::string& such_as,
-                                 FileReport& report);
+                                 const OneTextFile& words, const std::string& example,
+                                 std::size_t line_count, FileReport& report);
+
+// Gives a finding about a first line that is no setting (empty, a comment) its fix: the line
+// goes when a line follows it, else `example` takes its place.
+void FixFirstLine(Finding& finding, std::size_t line_count, const std::string& example);
+
+// Gives a finding the line --fix writes in its place.
+void FixLine(Finding& finding, const std::string& line);
 
 // A warning for text saved as UTF-8 (bytes 0x80 and above that form UTF-8): `result` says what
 // the mod does with the bytes in the code page ("the game draws \"...\""), `what` names the

@@ -77,6 +77,39 @@ const char* FormattedAlternative(const std::string& conversion) {
   return nullptr;
 }
 
+// "HH:mm:ss" and the like, the date patterns of other programs, as conversions: each run of
+// one of their letters that stands alone as a word becomes the conversion it means. Empty when
+// the line holds none.
+std::string FromDatePattern(const std::string& line) {
+  static const struct {
+    const char* run;
+    const char* conversion;
+  } kRuns[] = {{"HH", "%H"},   {"H", "%H"},    {"hh", "%I"}, {"h", "%I"},  {"mm", "%M"},
+               {"ss", "%S"},   {"dd", "%d"},   {"d", "%d"},  {"MM", "%m"}, {"MMM", "%b"},
+               {"MMMM", "%B"}, {"yyyy", "%Y"}, {"yy", "%y"}, {"tt", "%p"}, {"YYYY", "%Y"},
+               {"YY", "%y"},   {"DD", "%d"}};
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  std::string out;
+  bool changed = false;
+  for (std::size_t i = 0; i < line.size();) {
+    if (!letter(line[i]) || (i > 0 && line[i - 1] == '%')) {
+      out += line[i++];
+      continue;
+    }
+    std::size_t end = i;
+    while (end < line.size() && letter(line[end])) ++end;
+    const std::string word = line.substr(i, end - i);
+    const char* conversion = nullptr;
+    for (const auto& run : kRuns) {
+      if (word == run.run) conversion = run.conversion;
+    }
+    out += conversion != nullptr ? conversion : word;
+    changed = changed || conversion != nullptr;
+    i = end;
+  }
+  return changed ? out : std::string();
+}
+
 }  // namespace
 
 std::string ClockSampleText(const std::string& format) {
@@ -102,45 +135,59 @@ FileReport CheckClock(const std::string& folder) {
   const std::string line = read && !observer.trace.lines.empty() ? observer.trace.lines[0] : "";
   const std::size_t origin = read ? 1 : 0;
 
-  report.settings.push_back(
-      Setting{"format", GameText(read ? line : std::string(clock_mod::kDefaultFormat)), origin});
+  report.settings.push_back(Setting{
+      "format", GameText(read ? line : std::string(clock_mod::kDefaultFormat)), origin, ""});
   const std::string sample = ClockSampleText(format);
-  report.settings.push_back(Setting{"clock text (23 Feb, 14:05:36)", GameText(sample), origin});
+  report.settings.push_back(Setting{"clock text (23 Feb, 14:05:36)", GameText(sample), origin, ""});
   if (!read) return report;
 
   AddTextModeFindings(observer.trace, "the clock format, and shows it in the clock", false, report);
   const std::string such_as = std::string("such as ") + clock_mod::kDefaultFormat;
+  const std::size_t lines = observer.trace.lines.size();
   if (line.empty()) {
-    report.Warn(1,
-                "the clock shows an empty text: the first line is empty; put the format on the "
-                "first line, " +
-                    such_as);
+    FixFirstLine(report.Warn(FindingKind::kEmptyFirstLine, 1,
+                             "the clock shows an empty text: the first line is empty; put the "
+                             "format on the first line, " +
+                                 such_as),
+                 lines, clock_mod::kDefaultFormat);
     return report;
   }
   if (sample.empty()) {
-    report.Warn(1, "the clock shows nothing: its text would be " +
-                       std::to_string(FullClockTextLength(format)) + " characters, more than " +
-                       std::to_string(clock_mod::kClockTextSize - 1) + "; shorten the format");
+    report.Warn(FindingKind::kCutAtLimit, 1,
+                "the clock shows nothing: its text would be " +
+                    std::to_string(FullClockTextLength(format)) + " characters, more than " +
+                    std::to_string(clock_mod::kClockTextSize - 1) + "; shorten the format");
   }
-  const bool as_written = WarnFirstLineShownAsWritten(line, sample, kClockWords, such_as, report);
-  if (!as_written && !sample.empty() && !ClockTextChanges(format)) {
-    report.Warn(1, "the clock always shows " + Quoted(sample) +
-                       ": the format holds no conversion such as %H; add some, " + "such as " +
-                       GameText(line) + " " + clock_mod::kDefaultFormat);
-  }
+  const bool as_written = WarnFirstLineShownAsWritten(line, sample, kClockWords,
+                                                      clock_mod::kDefaultFormat, lines, report);
   const std::vector<std::string> shown = clock_mod::ConversionsShownAsWritten(line);
+  // A conversion shown as written has its own warning below, with what to write for it.
+  if (!as_written && shown.empty() && !sample.empty() && !ClockTextChanges(format)) {
+    const std::string pattern = FromDatePattern(line);
+    const std::string fixed = pattern.empty() ? line + " " + clock_mod::kDefaultFormat : pattern;
+    FixLine(report.Warn(FindingKind::kNoConversion, 1,
+                        "the clock always shows " + Quoted(sample) +
+                            ": the format holds no conversion such as %H; " +
+                            (pattern.empty() ? "add some, such as " : "write ") + GameText(fixed)),
+            fixed);
+  }
   if (!shown.empty()) {
-    std::string list, instead;
+    std::string list, instead, fixed = line;
     for (const std::string& conversion : shown) {
       list += (list.empty() ? "" : ", ") + Quoted(conversion);
       const char* alternative = FormattedAlternative(conversion);
       if (alternative == nullptr) continue;
       instead += std::string(instead.empty() ? "" : ", ") + alternative + " for " + conversion;
+      const std::size_t at = fixed.find(conversion);
+      if (at != std::string::npos) fixed.replace(at, conversion.size(), alternative);
     }
-    report.Warn(1, "the clock shows " + list + " as written (it does not format " +
-                       (shown.size() == 1 ? "it" : "them") + "); " +
-                       (instead.empty() ? "the readme lists the conversions it formats"
-                                        : "write " + instead));
+    Finding& finding =
+        report.Warn(FindingKind::kShownAsWritten, 1,
+                    "the clock shows " + list + " as written (it does not format " +
+                        (shown.size() == 1 ? "it" : "them") + "); " +
+                        (instead.empty() ? "the readme lists the conversions it formats"
+                                         : "write " + instead + ": " + GameText(fixed)));
+    if (fixed != line) FixLine(finding, fixed);
   }
   WarnWhenUtf8(1, line, "the clock shows " + Quoted(sample), "the clock format", report);
   return report;

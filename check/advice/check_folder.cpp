@@ -5,6 +5,7 @@
 
 #include "checks.h"
 #include "display_text.h"
+#include "encoding.h"
 #include "file_trace.h"
 #include "key_value_files.h"
 #include "near_miss.h"
@@ -13,6 +14,9 @@
 namespace check {
 
 namespace {
+
+// Where the package, and many games, keep the settings files.
+constexpr char kSettingsSubfolder[] = "settings";
 
 Report Unreadable(Report report, const std::string& why) {
   report.files.clear();
@@ -38,19 +42,39 @@ bool HoldsNoSettingsFile(const Report& report) {
          std::all_of(report.files.begin(), report.files.end(), [](const FileReport& file) {
            return file.state == FileState::kMissing &&
                   std::none_of(file.findings.begin(), file.findings.end(),
-                               [](const Finding& f) { return IsNearMiss(f); });
+                               [](const Finding& f) { return f.kind == FindingKind::kNearNamed; });
          });
 }
 
 Finding NotTheSettingsFolder(const Report& report) {
   std::string names;
   for (const FileReport& file : report.files) names += (names.empty() ? "" : ", ") + file.file;
-  return Finding{Level::kWarning, 0,
+  return Finding{Level::kWarning, FindingKind::kNotSettingsFolder, 0,
                  "none of the " + std::to_string(report.files.size()) +
                      " settings files is in this folder: this is probably not the settings "
                      "folder. The settings folder is the one your mod loader hands to the "
                      "mods; it holds " +
                      names + "."};
+}
+
+// The subfolder a game or package keeps its settings in, when it holds any settings file: the
+// folder then is probably the game's own, one level too high.
+Finding SettingsSubfolder(const Report& report, const std::string& subfolder) {
+  const Report inside = CheckFolder(subfolder);
+  std::string names;
+  std::size_t held = 0;
+  for (const FileReport& file : inside.files) {
+    if (file.state != FileState::kRead) continue;
+    names += (names.empty() ? "" : ", ") + file.file;
+    ++held;
+  }
+  if (held == 0) return NotTheSettingsFolder(report);
+  return Finding{Level::kWarning, FindingKind::kSettingsSubfolder, 0,
+                 "none of the " + std::to_string(report.files.size()) +
+                     " settings files is in this folder, but its subfolder \"" +
+                     DisplayText(subfolder) + "\" holds " + names +
+                     ": that is probably the settings folder. Check that folder instead, and "
+                     "have your mod loader hand it to the mods."};
 }
 
 }  // namespace
@@ -83,8 +107,15 @@ Report CheckFolder(const std::string& folder) {
   }
   for (FileReport& file : report.files) {
     if (file.state == FileState::kMissing) AddNearMisses(file);
+    NameTheEncoding(file);
+    file.JoinRunsOfNotes();
   }
-  if (HoldsNoSettingsFile(report)) report.findings.push_back(NotTheSettingsFolder(report));
+  if (HoldsNoSettingsFile(report)) {
+    const std::filesystem::path subfolder = where / kSettingsSubfolder;
+    report.findings.push_back(std::filesystem::is_directory(subfolder, error)
+                                  ? SettingsSubfolder(report, subfolder.string())
+                                  : NotTheSettingsFolder(report));
+  }
   return report;
 }
 

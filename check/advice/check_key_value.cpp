@@ -11,6 +11,7 @@
 
 #include "advice.h"
 #include "checks.h"
+#include "colour_words.h"
 #include "file_trace.h"
 #include "modframe/key_value_file.h"
 #include "modframe/settings_path.h"
@@ -92,6 +93,11 @@ std::string OnWords() {
   return list;
 }
 
+// A setting's line in the file's bytes, as --fix writes it.
+std::string SettingLine(const char* key, const std::string& value) {
+  return std::string(key) + "=" + value;
+}
+
 std::string Assignment(const char* key, const std::string& value) {
   return std::string(key) + "=" + GameText(value);
 }
@@ -110,18 +116,37 @@ std::string Upper(std::string text) {
   return text;
 }
 
+// The line `fixed` as --fix writes it, keeping the comment that ended the line `raw`.
+void SetFix(Finding& finding, const std::string& fixed, const std::string& raw) {
+  const std::size_t comment = raw.find(modframe::kCommentStart);
+  std::size_t start = comment;
+  while (start != std::string::npos && start > 0 &&
+         modframe::IsCWhitespace(static_cast<unsigned char>(raw[start - 1]))) {
+    --start;
+  }
+  finding.fix = FixAction::kReplaceLine;
+  finding.fixed = fixed + (comment == std::string::npos || comment == 0 ? "" : raw.substr(start));
+}
+
 bool ReadsAsNumber(const std::string& text, int base) {
   return modframe::ReadNumber(text, base).how == modframe::ValueReading::kWhole;
 }
 
+// What to tell, and the value to write where the advice names one.
+struct Advice {
+  std::string text;
+  std::string value;  // empty: the advice names no value to write
+};
+
 // A decimal value that did not read: what it becomes, why, and what to write; `example` is
 // the key's built-in value.
-std::string NumberNotRead(const char* key, const std::string& value, std::uint32_t example) {
+Advice NumberNotRead(const char* key, const std::string& value, std::uint32_t example) {
   const std::string becomes = std::string(key) + " becomes 0: " + Quoted(value);
   const std::string inner = WithoutQuotes(value);
   if (inner != value && ReadsAsNumber(inner, 10)) {
-    return std::string(key) + " becomes 0: the quotes make " + Quoted(inner) +
-           " no number; remove the quotes: " + Assignment(key, inner);
+    return {std::string(key) + " becomes 0: the quotes make " + Quoted(inner) +
+                " no number; remove the quotes: " + Assignment(key, inner),
+            inner};
   }
   const std::size_t sign = !value.empty() && (value[0] == '+' || value[0] == '-') ? 1 : 0;
   std::size_t digits = sign;
@@ -130,15 +155,18 @@ std::string NumberNotRead(const char* key, const std::string& value, std::uint32
     ++digits;
   }
   if (digits > sign && digits == value.size()) {
-    return becomes + " is more than " + std::to_string(UINT32_MAX) +
-           ", the largest number the mod reads; write a smaller number";
+    return {becomes + " is more than " + std::to_string(UINT32_MAX) +
+                ", the largest number the mod reads; write a smaller number",
+            ""};
   }
   if (digits > sign && ReadsAsNumber(value.substr(0, digits), 10)) {
-    return becomes + " is not a plain number; write " + Assignment(key, value.substr(0, digits)) +
-           " (digits only)";
+    return {becomes + " is not a plain number; write " + Assignment(key, value.substr(0, digits)) +
+                " (digits only)",
+            value.substr(0, digits)};
   }
-  return becomes + " is not a number; write digits only, such as " +
-         Assignment(key, std::to_string(example));
+  return {becomes + " is not a number; write digits only, such as " +
+              Assignment(key, std::to_string(example)),
+          ""};
 }
 
 // The eight digits a player most likely meant by a colour written `value`, or "" when what
@@ -157,6 +185,8 @@ std::string MeantColour(const std::string& value, bool* hash, bool* quoted) {
   digits = Upper(digits);
   if (digits.size() == 8) return digits.compare(0, 2, "00") == 0 ? "FF" + digits.substr(2) : digits;
   if (digits.size() == 6) return "FF" + digits;
+  // Seven digits starting with F: one F of an opaque alpha left out.
+  if (digits.size() == 7 && digits[0] == 'F') return "F" + digits;
   if (digits.size() == 3 && *hash) {
     return std::string("FF") + digits[0] + digits[0] + digits[1] + digits[1] + digits[2] +
            digits[2];
@@ -164,37 +194,56 @@ std::string MeantColour(const std::string& value, bool* hash, bool* quoted) {
   return "";
 }
 
-// A colour that leaves the names invisible: one that did not read (it becomes 0), or one
-// with alpha 00.
+// A colour that leaves what it colours (`coloured`, "enemies' names") invisible (one that did
+// not read becomes 0, one with alpha 00), or one not written with eight digits. `raw` is the
+// line as written.
 void ColourFinding(std::size_t n, const char* key, const std::string& value, std::uint32_t colour,
-                   const std::string& whose, FileReport& report) {
-  if ((colour >> 24) != 0) return;
+                   const std::string& coloured, const std::string& raw, FileReport& report) {
   bool hash = false, quoted = false;
   const std::string meant = MeantColour(value, &hash, &quoted);
-  const std::string example = "write eight hex digits such as " + Hex(kExampleColour) +
-                              " (opaque red: alpha FF, then red, green and blue)";
+  const std::string example = "write eight hex digits such as " + Hex(kExampleColour) + " (" +
+                              ColourWords(kExampleColour) + ": alpha FF, then red, green and blue)";
   const std::string fix = meant.empty() ? example : "write " + Assignment(key, meant);
   const std::string becomes = std::string(key) + " becomes " + Hex(colour);
-  if (ReadsAsNumber(value, 16)) {
-    report.Warn(n, becomes + ", which has alpha 00: the " + whose +
-                       " names are invisible; a colour has eight digits, alpha first (FF for "
-                       "opaque): " +
-                       fix);
+  const auto fixed = [&](Finding& finding) {
+    if (!meant.empty()) SetFix(finding, SettingLine(key, meant), raw);
+  };
+  std::string digits = WithoutQuotes(value);
+  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits.erase(0, 2);
+  }
+  if ((colour >> 24) != 0) {
+    if (digits.size() == 8 || !ReadsAsNumber(value, 16)) return;
+    fixed(report.Warn(FindingKind::kColour, n,
+                      Quoted(value) + " has " + std::to_string(digits.size()) +
+                          " digits: " + becomes + " (" + ColourWords(colour) +
+                          "); a colour has eight digits, alpha first (FF for opaque): " + fix));
     return;
   }
-  const std::string invisible = becomes + ", so the " + whose + " names are invisible: ";
+  if (ReadsAsNumber(value, 16)) {
+    fixed(report.Warn(FindingKind::kColour, n,
+                      becomes + ", which has alpha 00: the " + coloured +
+                          " are invisible; a colour has eight digits, alpha first (FF for "
+                          "opaque): " +
+                          fix));
+    return;
+  }
+  const std::string invisible = becomes + ", so the " + coloured + " are invisible: ";
   if (quoted && !meant.empty()) {
-    report.Warn(n, invisible + "the quotes make " + Quoted(WithoutQuotes(value)) +
-                       " no number; remove the quotes: " + Assignment(key, meant));
+    fixed(report.Warn(FindingKind::kColour, n,
+                      invisible + "the quotes make " + Quoted(WithoutQuotes(value)) +
+                          " no number; remove the quotes: " + Assignment(key, meant)));
   } else if (hash && !meant.empty()) {
-    report.Warn(n,
-                invisible + Quoted(value) + " is not a number (the \"#\" is not allowed); " + fix);
+    fixed(report.Warn(
+        FindingKind::kColour, n,
+        invisible + Quoted(value) + " is not a number (the \"#\" is not allowed); " + fix));
   } else if (AllDigits(WithoutQuotes(value), 16)) {
-    report.Warn(n, invisible + Quoted(value) + " has " +
-                       std::to_string(WithoutQuotes(value).size()) +
-                       " digits, more than the eight of a colour; " + example);
+    report.Warn(FindingKind::kColour, n,
+                invisible + Quoted(value) + " has " + std::to_string(WithoutQuotes(value).size()) +
+                    " digits, more than the eight of a colour; " + example);
   } else {
-    report.Warn(n, invisible + "no number can be read from " + Quoted(value) + "; " + example);
+    report.Warn(FindingKind::kColour, n,
+                invisible + "no number can be read from " + Quoted(value) + "; " + example);
   }
 }
 
@@ -211,7 +260,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
       case ReadingKind::kBlank:
         return;
       case ReadingKind::kComment:
-        report_.Note(n, "a comment: skipped");
+        report_.Note(FindingKind::kComment, n, "a comment: skipped");
         return;
       case ReadingKind::kCommentCut:
         comment_cut_line_ = n;
@@ -220,7 +269,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         NoEquals(n, text);
         return;
       case ReadingKind::kEmptyKey:
-        report_.Warn(n,
+        report_.Warn(FindingKind::kEmptyKey, n,
                      "the line is skipped: nothing before \"=\"; write a key in front, such as " +
                          std::string(file_.keys.front().name) + "=");
         return;
@@ -232,7 +281,8 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         return;
       case ReadingKind::kOverride:
         report_.Warn(
-            n, key + " is set again: this line overrides line " + std::to_string(reading.earlier));
+            FindingKind::kOverride, n,
+            key + " is set again: this line overrides line " + std::to_string(reading.earlier));
         return;
       case ReadingKind::kSet:
         Set(n, trace.lines.back(), reading);
@@ -252,23 +302,41 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
       if (key != file_.keys[i].name || file_.keys[i].kind != KeyKind::kList) continue;
       empty_list_line.resize(file_.keys.size(), 0);
       empty_list_line[i] = n;
-      report_.Warn(n, "an empty " + key + "= is skipped: it does not clear the list of " +
-                          file_.keys[i].item + "s");
+      report_.Warn(FindingKind::kEmptyValue, n,
+                   "an empty " + key + "= is skipped: it does not clear the list of " +
+                       file_.keys[i].item + "s");
       return;
     }
     report_.Warn(
-        n, "the line is skipped, the setting keeps its value: no value after " + Quoted(key + "="));
+        FindingKind::kEmptyValue, n,
+        "the line is skipped, the setting keeps its value: no value after " + Quoted(key + "="));
   }
 
   void NoEquals(std::size_t n, const std::string& text) {
-    std::string fix = "a setting is written key=value";
+    std::string advice = "a setting is written key=value";
+    std::string fixed;
     for (const KeyInfo& setting : file_.keys) {
       const std::size_t length = std::strlen(setting.name);
-      if (text.size() > length && text.compare(0, length, setting.name) == 0) {
-        fix = "write " + Assignment(setting.name, text.substr(length));
-      }
+      if (text.size() <= length || text.compare(0, length, setting.name) != 0) continue;
+      // "warning_x: 100" and "warning_x 100": a ":" or a blank where the "=" goes.
+      std::string value = text.substr(length);
+      if (value[0] == ':' && value.size() > 1) value.erase(0, 1);
+      fixed = SettingLine(setting.name, value);
+      advice = "write " + Assignment(setting.name, value);
     }
-    report_.Warn(n, "the line is skipped: no \"=\" in " + Quoted(text) + "; " + fix);
+    Finding& finding =
+        report_.Warn(FindingKind::kNoSeparator, n,
+                     "the line is skipped: no \"=\" in " + Quoted(text) + "; " + advice);
+    if (!fixed.empty()) SetFix(finding, fixed, Raw(n));
+  }
+
+  const std::string& Raw(std::size_t n) const { return trace.lines[n - 1]; }
+
+  bool IsKey(const std::string& name) const {
+    for (const KeyInfo& setting : file_.keys) {
+      if (name == setting.name) return true;
+    }
+    return false;
   }
 
   void UnknownKey(std::size_t n, const std::string& key, const std::string& value) {
@@ -285,20 +353,37 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     }
     if (distance == 0 && bare != key) return;  // the byte-order mark finding says it all
     const std::string skipped = "the line is skipped: unknown key " + Quoted(key);
+    if (const char* marker = CommentMarkerAt(key);
+        marker != nullptr && IsKey(key.substr(std::strlen(marker)))) {
+      const std::string rest = key.substr(std::strlen(marker));
+      const std::string off = modframe::kCommentStart + SettingLine(rest.c_str(), value);
+      SetFix(
+          report_.Warn(FindingKind::kCommentMarker, n,
+                       skipped + ": a \"" + marker + "\" starts no comment in this file, only \"" +
+                           modframe::kCommentStart + "\" does; to keep the line switched off, " +
+                           "write " + GameText(off) + ", to use it, write " +
+                           Assignment(rest.c_str(), value)),
+          off, Raw(n));
+      return;
+    }
     if (distance == 0) {
-      report_.Warn(n, skipped + ": keys are lower case: " + Assignment(nearest->name, value));
+      SetFix(report_.Warn(FindingKind::kUnknownKey, n,
+                          skipped + ": keys are lower case: " + Assignment(nearest->name, value)),
+             SettingLine(nearest->name, value), Raw(n));
       return;
     }
     // Near enough to be a slip: a third of the longer name at most.
     if (3 * distance <= std::max(bare.size(), std::strlen(nearest->name))) {
-      report_.Warn(n, skipped + "; write " + Assignment(nearest->name, value));
+      SetFix(report_.Warn(FindingKind::kUnknownKey, n,
+                          skipped + "; write " + Assignment(nearest->name, value)),
+             SettingLine(nearest->name, value), Raw(n));
       return;
     }
     std::string keys;
     for (const KeyInfo& setting : file_.keys) {
       keys += std::string(keys.empty() ? "" : ", ") + setting.name;
     }
-    report_.Warn(n, skipped + "; the keys are " + keys);
+    report_.Warn(FindingKind::kUnknownKey, n, skipped + "; the keys are " + keys);
   }
 
   void Set(std::size_t n, const std::string& raw, const modframe::Reading& reading) {
@@ -306,7 +391,8 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     const KeyInfo& key = file_.keys[index];
     set_on[index] = n;
     written[index] = std::string(reading.value);
-    if (comment_cut_line_ == n) report_.Note(n, "the text from \"//\" on is a comment");
+    if (comment_cut_line_ == n)
+      report_.Note(FindingKind::kCommentCut, n, "the text from \"//\" on is a comment");
 
     // Blanks inside a name or value, before a comment.
     const std::string list_hint =
@@ -319,8 +405,9 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     for (const std::string& word : SplitWords(raw.substr(0, comment), "=,")) {
       std::string joined = word;
       modframe::RemoveWhitespace(joined);
-      report_.Warn(n, "blanks are removed from inside " + Quoted(word) + ": it reads as " +
-                          Quoted(joined) + list_hint);
+      report_.Warn(FindingKind::kBlanksInside, n,
+                   "blanks are removed from inside " + Quoted(word) + ": it reads as " +
+                       Quoted(joined) + list_hint);
     }
 
     const std::string value(reading.value);
@@ -330,7 +417,9 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         break;
       case KeyKind::kDecimal:
         if (reading.value_reading != modframe::ValueReading::kWhole) {
-          report_.Warn(n, NumberNotRead(key.name, value, file_.defaults()[index].number));
+          const Advice advice = NumberNotRead(key.name, value, file_.defaults()[index].number);
+          Finding& finding = report_.Warn(FindingKind::kNumberNotRead, n, advice.text);
+          if (!advice.value.empty()) SetFix(finding, SettingLine(key.name, advice.value), raw);
         }
         break;
       case KeyKind::kHex:  // judged on the value the file leaves, after every line
@@ -347,12 +436,15 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     const std::string inner = WithoutQuotes(value);
     const std::string off = std::string(key) + " is off: ";
     if (inner != value && IsSwitchWord(inner, true)) {
-      report_.Warn(n, off + "the quotes make " + Quoted(inner) +
-                          " read as off; remove the quotes: " + Assignment(key, inner));
+      SetFix(report_.Warn(FindingKind::kQuotes, n,
+                          off + "the quotes make " + Quoted(inner) +
+                              " read as off; remove the quotes: " + Assignment(key, inner)),
+             SettingLine(key, inner), Raw(n));
     } else if (inner == value) {
-      report_.Warn(n, off + Quoted(value) + " reads as off, only " + OnWords() +
-                          " switch it on; write " + key + "=" + modframe::kSwitchOnWords[1] +
-                          " to switch it on, or " + key + "=" + modframe::kSwitchOffWords[1]);
+      report_.Warn(FindingKind::kSwitchOff, n,
+                   off + Quoted(value) + " reads as off, only " + OnWords() +
+                       " switch it on; write " + key + "=" + modframe::kSwitchOnWords[1] +
+                       " to switch it on, or " + key + "=" + modframe::kSwitchOffWords[1]);
     }
   }
 
@@ -384,10 +476,12 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     std::string why;
     if (quotes) why = one ? "the quotes are part of the name" : "the quotes are part of the names";
     if (separators) why += std::string(quotes ? ", and " : "") + "it splits the list at \",\" only";
-    report_.Warn(
-        n, mod + " reads " + (one ? "one " + item + " named " : "the " + item + " names ") + names +
-               ": " + why + ", and no " + item + " has " + (one ? "that name" : "such a name") +
-               "; write " + Assignment(key.name, meant));
+    SetFix(report_.Warn(
+               FindingKind::kListSplit, n,
+               mod + " reads " + (one ? "one " + item + " named " : "the " + item + " names ") +
+                   names + ": " + why + ", and no " + item + " has " +
+                   (one ? "that name" : "such a name") + "; write " + Assignment(key.name, meant)),
+           SettingLine(key.name, meant), Raw(n));
   }
 
   const KeyValueFileView& file_;
@@ -398,13 +492,14 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
 // Where the game draws a picture along one axis: the mod stores the position unsigned, and the
 // game takes it as a signed pixel position.
 void PositionFinding(std::size_t n, const KeyInfo& key, const std::string& value,
-                     std::uint32_t stored, FileReport& report) {
+                     std::uint32_t stored, const std::string& raw, FileReport& report) {
   const bool x = key.shown == Shown::kScreenX;
   const std::int64_t screen = x ? kScreenWidth : kScreenHeight;
   const std::int64_t size = key.extent;
   const std::int64_t at = static_cast<std::int32_t>(stored);
   const std::string axis = x ? "x" : "y";
-  std::string drawn = "the warning picture is drawn at " + axis + " = " + std::to_string(at);
+  std::string drawn =
+      "the " + std::string(key.item) + " is drawn at " + axis + " = " + std::to_string(at);
   const std::string screen_size =
       std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + " screen";
   const std::string last = std::to_string(screen - size);
@@ -412,30 +507,30 @@ void PositionFinding(std::size_t n, const KeyInfo& key, const std::string& value
     const std::string reads = " (" + Quoted(value) + " reads as " + std::to_string(stored) +
                               ", which the game takes as " + std::to_string(at) + ")";
     const std::string fix = "; write a number from 0 up, such as " + std::string(key.name) + "=0";
+    const std::string zero = SettingLine(key.name, "0");
     if (at + size <= 0) {
-      report.Warn(n, drawn + ", " + (x ? "left of" : "above") + " the screen, and is not seen" +
-                         reads + fix);
+      SetFix(report.Warn(FindingKind::kPosition, n,
+                         drawn + ", " + (x ? "left of" : "above") + " the screen, and is not seen" +
+                             reads + fix),
+             zero, raw);
     } else {
-      report.Warn(n, drawn + ": its " + (x ? "left " : "top ") + std::to_string(-at) +
-                         " pixels are off the screen" + reads + fix);
+      SetFix(report.Warn(FindingKind::kPosition, n,
+                         drawn + ": its " + (x ? "left " : "top ") + std::to_string(-at) +
+                             " pixels are off the screen" + reads + fix),
+             zero, raw);
     }
   } else if (at >= screen) {
-    report.Warn(n, drawn + ", past the " + (x ? "right edge" : "bottom edge") + " of a " +
-                       screen_size + ": it is not seen; write a number up to " + last);
+    SetFix(report.Warn(FindingKind::kPosition, n,
+                       drawn + ", past the " + (x ? "right edge" : "bottom edge") + " of a " +
+                           screen_size + ": it is not seen; write a number up to " + last),
+           SettingLine(key.name, last), raw);
   } else if (at + size > screen) {
-    report.Warn(n, drawn + ": its " + (x ? "right " : "bottom ") +
-                       std::to_string(at + size - screen) + " pixels are off a " + screen_size +
-                       "; write a number up to " + last);
+    SetFix(report.Warn(FindingKind::kPosition, n,
+                       drawn + ": its " + (x ? "right " : "bottom ") +
+                           std::to_string(at + size - screen) + " pixels are off a " + screen_size +
+                           "; write a number up to " + last),
+           SettingLine(key.name, last), raw);
   }
-}
-
-// "enemies'" for enemy_color: whose names a colour key paints.
-std::string Whose(const char* key) {
-  std::string name = key;
-  name = name.substr(0, name.find('_'));
-  if (name.empty()) return "the";
-  if (name.back() == 'y') return name.substr(0, name.size() - 1) + "ies'";
-  return name + "s'";
 }
 
 void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listener,
@@ -445,10 +540,12 @@ void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listene
     const KeyInfo& key = file.keys[i];
     const std::size_t line = listener.set_on[i];
     if (line != 0 && key.shown == Shown::kColour) {
-      ColourFinding(line, key.name, listener.written[i], values[i].number, Whose(key.name), report);
+      ColourFinding(line, key.name, listener.written[i], values[i].number, key.item,
+                    listener.trace.lines[line - 1], report);
     }
     if (line != 0 && (key.shown == Shown::kScreenX || key.shown == Shown::kScreenY)) {
-      PositionFinding(line, key, listener.written[i], values[i].number, report);
+      PositionFinding(line, key, listener.written[i], values[i].number,
+                      listener.trace.lines[line - 1], report);
     }
     if (key.kind != KeyKind::kList) continue;
     const std::string item = key.item == nullptr ? "entry" : key.item;
@@ -459,18 +556,22 @@ void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listene
       if (!entry.empty()) named += (named.empty() ? "" : ",") + entry;
     }
     if (empty_name) {
-      report.Warn(line, std::string(key.name) +
-                            " holds an empty name (a comma at the start or two in a row): no " +
-                            item + " has that name; write " + Assignment(key.name, named));
+      SetFix(report.Warn(FindingKind::kListEmptyName, line,
+                         std::string(key.name) +
+                             " holds an empty name (a comma at the start or two in a row): no " +
+                             item + " has that name; write " + Assignment(key.name, named)),
+             SettingLine(key.name, named), listener.trace.lines[line - 1]);
     }
     if (!key.required || !values[i].list.empty()) continue;
     const std::size_t empty_line =
         i < listener.empty_list_line.size() ? listener.empty_list_line[i] : 0;
     if (empty_line != 0) {
-      report.Warn(empty_line, "no " + item + " is listed: " + mod + " does nothing on any " + item);
+      report.Warn(FindingKind::kListEmpty, empty_line,
+                  "no " + item + " is listed: " + mod + " does nothing on any " + item);
     } else {
-      report.Note(0, "no " + std::string(key.name) + " line: " + mod + " does nothing until " +
-                         key.name + "= names a " + item);
+      report.Note(FindingKind::kListEmpty, 0,
+                  "no " + std::string(key.name) + " line: " + mod + " does nothing until " +
+                      key.name + "= names a " + item);
     }
   }
 }
@@ -486,7 +587,10 @@ FileReport CheckKeyValueFile(const KeyValueFileView& file, const std::string& fo
   const bool read = FinishOpen(listener.trace, report);
   for (std::size_t i = 0; i < file.keys.size(); ++i) {
     report.settings.push_back(
-        Setting{file.keys[i].name, Shown(file.keys[i], values[i]), listener.set_on[i]});
+        Setting{file.keys[i].name, Shown(file.keys[i], values[i]), listener.set_on[i], ""});
+    if (file.keys[i].shown == modframe::Shown::kColour) {
+      report.settings.back().words = ColourWords(values[i].number);
+    }
   }
   if (!read) return report;
   AddTextModeFindings(listener.trace, "the first key, which is then not found", true, report);

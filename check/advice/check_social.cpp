@@ -1,4 +1,5 @@
 // mod_social's file: name=link lines; a line without "=" is ignored.
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -25,13 +26,14 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
     const std::size_t n = told.line;
     switch (told.kind) {
       case modframe::ReadingKind::kNoSeparator:
-        report_.Note(n, "no \"=\": the line is ignored");
+        NoEquals(n, trace.lines.back());
         return;
       case modframe::ReadingKind::kOverride:
-        report_.Warn(n, Quoted(std::string(told.key)) +
-                            " is bound again (names match in any case): this "
-                            "line overrides line " +
-                            std::to_string(told.earlier));
+        report_.Warn(FindingKind::kOverride, n,
+                     Quoted(std::string(told.key)) +
+                         " is bound again (names match in any case): this "
+                         "line overrides line " +
+                         std::to_string(told.earlier));
         return;
       case modframe::ReadingKind::kBound:
         Bound(n, Binding{std::string(told.key), std::string(told.value)});
@@ -49,41 +51,107 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
     std::string link;
   };
 
+  // "btnHomePage: https://..." and "btnHomePage https://...": a binding meant, without its "=".
+  void NoEquals(std::size_t n, const std::string& raw) {
+    const std::string lowered = Lowered(raw);
+    std::size_t link = std::string::npos;
+    for (const char* start : {"http://", "https://", "www."}) {
+      link = std::min(link, lowered.find(start));
+    }
+    std::string name = link == std::string::npos ? std::string() : raw.substr(0, link);
+    bool colon = false;
+    while (!name.empty() && (modframe::IsCWhitespace(static_cast<unsigned char>(name.back())) ||
+                             name.back() == ':' || name.back() == '-')) {
+      colon = colon || (name.back() != ' ' && name.back() != '\t');
+      name.pop_back();
+    }
+    const std::size_t first = name.find_first_not_of(" \t");
+    name = first == std::string::npos ? std::string() : name.substr(first);
+    const bool one_word = !name.empty() && std::none_of(name.begin(), name.end(), [](char c) {
+      return modframe::IsCWhitespace(static_cast<unsigned char>(c));
+    });
+    if (!one_word || CommentMarkerAt(name) != nullptr) {
+      report_.Note(FindingKind::kNoSeparator, n, "no \"=\": the line is ignored");
+      return;
+    }
+    std::string address = raw.substr(link);
+    modframe::RemoveWhitespace(address);
+    if (!colon) {
+      // Blanks alone are how a file keeps an example binding switched off, as the package's
+      // own file does: a note that says how to use it.
+      report_.Note(FindingKind::kNoSeparator, n,
+                   "no \"=\": the line is ignored; to bind " + Quoted(name) + ", write " +
+                       GameText(name) + "=" + GameText(address));
+      return;
+    }
+    Finding& finding =
+        report_.Warn(FindingKind::kNoSeparator, n,
+                     "the line is ignored: no \"=\" between the name " + Quoted(name) +
+                         " and the link; write " + GameText(name) + "=" + GameText(address));
+    finding.fix = FixAction::kReplaceLine;
+    finding.fixed = name + "=" + address;
+  }
+
+  static void Fix(Finding& finding, const std::string& line) {
+    finding.fix = FixAction::kReplaceLine;
+    finding.fixed = line;
+  }
+
   void Bound(std::size_t n, const Binding& reading) {
     origins[reading.name] = n;
     for (const std::string& word : SplitWords(trace.lines.back(), "=")) {
       std::string joined = word;
       modframe::RemoveWhitespace(joined);
       report_.Warn(
-          n, "blanks are removed from inside " + Quoted(word) + ": it reads as " + Quoted(joined));
+          FindingKind::kBlanksInside, n,
+          "blanks are removed from inside " + Quoted(word) + ": it reads as " + Quoted(joined));
     }
     if (reading.name.empty()) {
-      report_.Warn(n, "nothing before \"=\": the link is bound to a control without a name");
+      report_.Warn(FindingKind::kEmptyName, n,
+                   "nothing before \"=\": the link is bound to a control without a name");
     } else if (CommentMarkerAt(reading.name) != nullptr) {
-      report_.Warn(n, Quoted(reading.name) + " is a binding: a " + CommentMarkerList() +
-                          " in front does not switch it off; take out the \"=\" instead");
+      std::string off = trace.lines.back();
+      off[off.find('=')] = ' ';
+      Fix(report_.Warn(FindingKind::kCommentMarker, n,
+                       Quoted(reading.name) + " is a binding: a " + CommentMarkerList() +
+                           " in front does not switch it off; take out the \"=\" instead"),
+          off);
     } else if (InQuotes(reading.name)) {
-      report_.Warn(n, "the mod looks for a control named " + GameText(reading.name) +
-                          ", quotes and all; remove the quotes: " +
-                          GameText(WithoutQuotes(reading.name)) + "=" + GameText(reading.link));
+      Fix(report_.Warn(FindingKind::kQuotes, n,
+                       "the mod looks for a control named " + GameText(reading.name) +
+                           ", quotes and all; remove the quotes: " +
+                           GameText(WithoutQuotes(reading.name)) + "=" + GameText(reading.link)),
+          WithoutQuotes(Written(reading.name)) + "=" + reading.link);
     }
     const std::string link = Lowered(reading.link);
     const std::string unquoted = Lowered(WithoutQuotes(reading.link));
     if (reading.link.empty()) {
-      report_.Note(n, "an empty link: the control's own action is switched off");
+      report_.Note(FindingKind::kEmptyLink, n,
+                   "an empty link: the control's own action is switched off");
     } else if (InQuotes(reading.link) && IsWebAddress(unquoted)) {
-      report_.Warn(n, "Windows is handed the link with the quotes around " +
-                          Quoted(WithoutQuotes(reading.link)) +
-                          ", which is no web address; remove them: " + GameText(reading.name) +
-                          "=" + GameText(WithoutQuotes(reading.link)));
+      Fix(report_.Warn(FindingKind::kQuotes, n,
+                       "Windows is handed the link with the quotes around " +
+                           Quoted(WithoutQuotes(reading.link)) +
+                           ", which is no web address; remove them: " + GameText(reading.name) +
+                           "=" + GameText(WithoutQuotes(reading.link))),
+          Written(reading.name) + "=" + WithoutQuotes(reading.link));
     } else if (!IsWebAddress(link)) {
-      report_.Warn(n, Quoted(reading.link) +
-                          " is not an http:// or https:// address: Windows opens it as written, "
-                          "also a file or a program");
+      report_.Warn(FindingKind::kNotWebAddress, n,
+                   Quoted(reading.link) +
+                       " is not an http:// or https:// address: Windows opens it as written, "
+                       "also a file or a program");
     }
     WarnWhenUtf8(n, reading.name, "the mod looks for a control named " + Quoted(reading.name),
                  "the name", report_);
     WarnWhenUtf8(n, reading.link, "Windows opens " + Quoted(reading.link), "the link", report_);
+  }
+
+  // The name as written in the line (the binding's name is folded to lower case).
+  std::string Written(const std::string& folded) const {
+    std::string line = trace.lines.back();
+    modframe::RemoveWhitespace(line);
+    const std::string name = line.substr(0, line.find('='));
+    return Lowered(name) == folded ? name : folded;
   }
 
   FileReport& report_;
@@ -100,11 +168,12 @@ FileReport CheckSocial(const std::string& folder) {
                                           : social_mod::LinkTable{};
   const bool read = FinishOpen(observer.trace, report);
   for (const auto& [name, link] : table.links) {
-    report.settings.push_back(Setting{GameText(name), GameText(link), observer.origins[name]});
+    report.settings.push_back(Setting{GameText(name), GameText(link), observer.origins[name], ""});
   }
   if (!read) return report;
   AddTextModeFindings(observer.trace, "the first name", true, report);
-  if (table.links.empty()) report.Note(0, "no bindings: mod_social changes nothing");
+  if (table.links.empty())
+    report.Note(FindingKind::kNoBindings, 0, "no bindings: mod_social changes nothing");
   return report;
 }
 

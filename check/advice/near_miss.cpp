@@ -17,16 +17,28 @@ bool EndsWith(const std::string& text, const std::string& ending) {
          text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-// The name with the slips taken out: lower case, no blanks, "_" and "-" read as ".", and no
-// ".txt" or ".cfg" ending.
+// Endings a settings file gets beside its own: Windows' hidden ".txt", a second ".cfg", and
+// the copies players and programs keep.
+constexpr const char* kSlipEndings[] = {".txt", ".cfg",  ".example", ".sample", ".bak",
+                                        ".old", ".orig", ".default", ".copy"};
+
+// The name with the slips taken out: lower case, no blanks, "_" and "-" read as ".", and none
+// of the slip endings.
 std::string Key(const std::string& name) {
   std::string key;
   for (char c : Lowered(name)) {
     if (c == ' ' || c == '\t') continue;
     key += (c == '_' || c == '-') ? '.' : c;
   }
-  while (EndsWith(key, ".txt")) key.resize(key.size() - 4);
-  if (EndsWith(key, ".cfg")) key.resize(key.size() - 4);
+  for (bool cut = true; cut;) {
+    cut = false;
+    for (const char* ending : kSlipEndings) {
+      const std::string end = ending;
+      if (!EndsWith(key, end) || key.size() == end.size()) continue;
+      key.resize(key.size() - end.size());
+      cut = true;
+    }
+  }
   return key;
 }
 
@@ -63,18 +75,15 @@ std::vector<std::string> NearMissesOf(const std::string& path) {
 void AddNearMisses(FileReport& file) {
   for (const std::string& name : NearMissesOf(file.path)) {
     std::string text = kLead + DisplayText(file.path) + " only; this folder holds \"" +
-                       DisplayText(name) + "\" instead: rename it to " + file.file;
+                       DisplayText(name) + "\" instead: rename it (or a copy of it) to " +
+                       file.file;
     if (EndsWith(Lowered(name), ".txt")) {
       text +=
           " (Windows hides endings such as .txt: in Explorer, turn on View > File name "
           "extensions to see the whole name)";
     }
-    file.Warn(0, text);
+    file.Warn(FindingKind::kNearNamed, 0, text);
   }
-}
-
-bool IsNearMiss(const Finding& finding) {
-  return finding.line == 0 && StartsWith(finding.text, kLead);
 }
 
 }  // namespace check

@@ -19,7 +19,4 @@ std::vector<std::string> NearMissesOf(const std::string& path);
 // full path the mod opens and the file the player made.
 void AddNearMisses(FileReport& file);
 
-// Whether `finding` is such a warning: the folder then is the settings folder, named wrong.
-bool IsNearMiss(const Finding& finding);
-
 }  // namespace check

@@ -54,7 +54,9 @@ std::string Findings(const std::vector<Finding>& findings) {
   for (std::size_t j = 0; j < findings.size(); ++j) {
     const Finding& f = findings[j];
     out += std::string(j == 0 ? "" : ",") + "{\"level\":\"" +
-           (f.level == Level::kWarning ? "warning" : "note") + "\",\"line\":" + Line(f.line) +
+           (f.level == Level::kWarning ? "warning" : "note") + "\",\"kind\":\"" + KindName(f.kind) +
+           "\",\"line\":" + Line(f.line) +
+           (f.last_line != 0 ? ",\"last_line\":" + std::to_string(f.last_line) : std::string()) +
            ",\"text\":" + Json(f.text) + "}";
   }
   return out + "]";
@@ -77,7 +79,9 @@ std::string FormatJson(const Report& report) {
     for (std::size_t j = 0; j < file.settings.size(); ++j) {
       const Setting& s = file.settings[j];
       out += std::string(j == 0 ? "" : ",") + "{\"name\":" + Json(s.name) +
-             ",\"value\":" + Json(s.value) + ",\"line\":" + Line(s.line) +
+             ",\"value\":" + Json(s.value) +
+             (s.words.empty() ? std::string() : ",\"words\":" + Json(s.words)) +
+             ",\"line\":" + Line(s.line) +
              ",\"origin\":" + (s.line == 0 ? "\"default\"" : "\"file\"") + "}";
     }
     out += "],\"findings\":" + Findings(file.findings) + "}";

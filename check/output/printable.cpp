@@ -37,6 +37,20 @@ std::size_t HighSequenceAt(const std::string& bytes, std::size_t i) {
 
 }  // namespace
 
+bool CodePageByte(std::uint32_t code_point, char* byte) {
+  if (code_point < 0x80 || (code_point >= 0xA0 && code_point <= 0xFF)) {
+    *byte = static_cast<char>(code_point);
+    return true;
+  }
+  for (std::size_t i = 0; i < 32; ++i) {
+    if (kHighControlRange[i] != 0 && kHighControlRange[i] == code_point) {
+      *byte = static_cast<char>(0x80 + i);
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string Printable(const std::string& bytes) {
   std::string text;
   text.reserve(bytes.size());

@@ -1,6 +1,7 @@
 // Bytes of a settings file shown as text: as the game draws them, or in plain ASCII.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace check {
@@ -18,6 +19,9 @@ inline constexpr char kShownCodePage[] = "Windows-1252";
 // control bytes stay control characters. Each output shows those in its own way
 // (ControlsEscaped for the console, \u00NN in JSON).
 std::string GameText(const std::string& bytes);
+
+// The kShownCodePage byte for a character, or false when the code page has none for it.
+bool CodePageByte(std::uint32_t code_point, char* byte);
 
 // `text` between double quotes, as GameText.
 std::string Quoted(const std::string& text);

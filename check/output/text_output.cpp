@@ -82,8 +82,16 @@ namespace {
 
 void AppendFinding(const std::string& indent, const Finding& f, std::string& out) {
   out += Wrapped(indent + (f.level == Level::kWarning ? "warning: " : "note:    "),
-                 (f.line != 0 ? "line " + std::to_string(f.line) + ": " : std::string()) +
+                 (f.last_line != 0
+                      ? "lines " + std::to_string(f.line) + "-" + std::to_string(f.last_line) + ": "
+                  : f.line != 0 ? "line " + std::to_string(f.line) + ": "
+                                : std::string()) +
                      Shown(f.text, kLongestFinding));
+}
+
+// The value, and in words where the digits do not say it: "FFFF0000: opaque red".
+std::string ValueShown(const Setting& s) {
+  return Shown(s.value, kLongestValue) + (s.words.empty() ? "" : ": " + s.words);
 }
 
 void AppendFile(const FileReport& file, std::string& out) {
@@ -96,14 +104,14 @@ void AppendFile(const FileReport& file, std::string& out) {
   std::size_t name_width = 0, value_width = 0;
   for (const Setting& s : file.settings) {
     name_width = std::max(name_width, CharacterCount(ControlsEscaped(s.name)));
-    value_width = std::max(value_width, CharacterCount(Shown(s.value, kLongestValue)));
+    value_width = std::max(value_width, CharacterCount(ValueShown(s)));
   }
   value_width = std::min<std::size_t>(value_width, 40);
   if (file.state == FileState::kMissing) out += "  looked for: " + DisplayText(file.path) + "\n";
   if (file.settings.empty()) out += "  (no settings)\n";
   for (const Setting& s : file.settings) {
     out += "  " + Padded(ControlsEscaped(s.name), name_width) + " = " +
-           Padded(Shown(s.value, kLongestValue), value_width) + "  " + Origin(file, s.line) + "\n";
+           Padded(ValueShown(s), value_width) + "  " + Origin(file, s.line) + "\n";
   }
   std::vector<Finding> findings = file.findings;
   std::stable_sort(findings.begin(), findings.end(),

@@ -29,13 +29,15 @@ FileReport StartReport(const char* mod_name, const SettingsPath& path) {
   const std::string most = std::to_string(modframe::kSettingsPathSize - 1);
   if (!path.usable) {
     report.state = FileState::kPathTooLong;
-    report.Warn(0, "the settings path is " + length + " characters, more than the mod's " + most +
-                       ": the mod does not read its file and keeps its built-in defaults; use a "
-                       "shorter settings folder");
+    report.Warn(FindingKind::kPathTooLong, 0,
+                "the settings path is " + length + " characters, more than the mod's " + most +
+                    ": the mod does not read its file and keeps its built-in defaults; use a "
+                    "shorter settings folder");
   } else if (path.cut) {
-    report.Warn(0, "the settings path is " + length + " characters, more than " + most +
-                       ": the mod cuts it and opens \"" + DisplayText(path.path) + "\"" +
-                       " instead; use a shorter settings folder");
+    report.Warn(FindingKind::kPathCut, 0,
+                "the settings path is " + length + " characters, more than " + most +
+                    ": the mod cuts it and opens \"" + DisplayText(path.path) + "\"" +
+                    " instead; use a shorter settings folder");
   }
   return report;
 }
@@ -44,7 +46,7 @@ bool FinishOpen(const FileTrace& trace, FileReport& report) {
   if (report.state == FileState::kPathTooLong) return false;
   if (trace.opened) return true;
   report.state = FileState::kMissing;
-  report.Warn(0,
+  report.Warn(FindingKind::kMissing, 0,
               "the file is missing (or is not a readable file): the mod keeps its built-in "
               "defaults");
   return false;
@@ -53,13 +55,14 @@ bool FinishOpen(const FileTrace& trace, FileReport& report) {
 void AddTextModeFindings(const FileTrace& trace, const char* first_line_is, bool cr_is_blank,
                          FileReport& report) {
   if (!trace.lines.empty() && StartsWith(trace.lines[0], "\xEF\xBB\xBF")) {
-    report.Warn(1, std::string("a byte-order mark (bytes EF BB BF) is stuck to the start of the "
-                               "line: the mod reads it as part of ") +
-                       first_line_is + "; save the file without a byte-order mark");
+    report.Warn(FindingKind::kByteOrderMark, 1,
+                std::string("a byte-order mark (bytes EF BB BF) is stuck to the start of the "
+                            "line: the mod reads it as part of ") +
+                    first_line_is + "; save the file without a byte-order mark");
   }
   for (std::size_t i = 0; i < trace.lines.size(); ++i) {
     if (trace.lines[i].find('\r') == std::string::npos) continue;
-    report.Warn(i + 1,
+    report.Warn(FindingKind::kLoneCarriageReturn, i + 1,
                 std::string(cr_is_blank ? "the text on both sides of a carriage return without a "
                                           "line feed (a lone CR) is read as one line"
                                         : "a carriage return without a line feed (a lone CR) "
@@ -68,11 +71,12 @@ void AddTextModeFindings(const FileTrace& trace, const char* first_line_is, bool
   }
   if (trace.end_mark_line != 0) {
     if (trace.bytes_after_end_mark) {
-      report.Warn(trace.end_mark_line,
+      report.Warn(FindingKind::kEndMark, trace.end_mark_line,
                   "nothing after it is read: a Ctrl-Z (byte 1A) ends the file early; delete "
                   "the Ctrl-Z");
     } else {
-      report.Note(trace.end_mark_line, "a Ctrl-Z (byte 1A) marks the end of the file");
+      report.Note(FindingKind::kEndMark, trace.end_mark_line,
+                  "a Ctrl-Z (byte 1A) marks the end of the file");
     }
   }
 }

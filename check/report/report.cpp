@@ -16,12 +16,119 @@ std::size_t CountOf(const std::vector<Finding>& findings, Level level) {
 
 }  // namespace
 
-void FileReport::Note(std::size_t line, std::string text) {
-  findings.push_back(Finding{Level::kNote, line, std::move(text)});
+Finding& FileReport::Note(FindingKind kind, std::size_t line, std::string text) {
+  findings.push_back(Finding{Level::kNote, kind, line, std::move(text)});
+  return findings.back();
 }
 
-void FileReport::Warn(std::size_t line, std::string text) {
-  findings.push_back(Finding{Level::kWarning, line, std::move(text)});
+Finding& FileReport::Warn(FindingKind kind, std::size_t line, std::string text) {
+  findings.push_back(Finding{Level::kWarning, kind, line, std::move(text)});
+  return findings.back();
+}
+
+const char* KindName(FindingKind kind) {
+  switch (kind) {
+    case FindingKind::kPathTooLong:
+      return "path-too-long";
+    case FindingKind::kPathCut:
+      return "path-cut";
+    case FindingKind::kMissing:
+      return "missing";
+    case FindingKind::kNearNamed:
+      return "near-named";
+    case FindingKind::kNotSettingsFolder:
+      return "not-settings-folder";
+    case FindingKind::kSettingsSubfolder:
+      return "settings-subfolder";
+    case FindingKind::kEncoding:
+      return "encoding";
+    case FindingKind::kByteOrderMark:
+      return "byte-order-mark";
+    case FindingKind::kLoneCarriageReturn:
+      return "lone-carriage-return";
+    case FindingKind::kEndMark:
+      return "end-mark";
+    case FindingKind::kUtf8Text:
+      return "utf8-text";
+    case FindingKind::kComment:
+      return "comment";
+    case FindingKind::kCommentCut:
+      return "comment-cut";
+    case FindingKind::kCommentMarker:
+      return "comment-marker";
+    case FindingKind::kNoSeparator:
+      return "no-separator";
+    case FindingKind::kEmptyKey:
+      return "empty-key";
+    case FindingKind::kEmptyValue:
+      return "empty-value";
+    case FindingKind::kUnknownKey:
+      return "unknown-key";
+    case FindingKind::kOverride:
+      return "override";
+    case FindingKind::kBlanksInside:
+      return "blanks-inside";
+    case FindingKind::kSwitchOff:
+      return "switch-off";
+    case FindingKind::kQuotes:
+      return "quotes";
+    case FindingKind::kNumberNotRead:
+      return "number-not-read";
+    case FindingKind::kColour:
+      return "colour";
+    case FindingKind::kPosition:
+      return "position";
+    case FindingKind::kListSplit:
+      return "list-split";
+    case FindingKind::kListEmptyName:
+      return "list-empty-name";
+    case FindingKind::kListEmpty:
+      return "list-empty";
+    case FindingKind::kEmptyFirstLine:
+      return "empty-first-line";
+    case FindingKind::kShownAsWritten:
+      return "shown-as-written";
+    case FindingKind::kNoConversion:
+      return "no-conversion";
+    case FindingKind::kNoPlaceholder:
+      return "no-placeholder";
+    case FindingKind::kSecondPlaceholder:
+      return "second-placeholder";
+    case FindingKind::kCutAtLimit:
+      return "cut-at-limit";
+    case FindingKind::kPastScreenEdge:
+      return "past-screen-edge";
+    case FindingKind::kNoBindings:
+      return "no-bindings";
+    case FindingKind::kEmptyName:
+      return "empty-name";
+    case FindingKind::kEmptyLink:
+      return "empty-link";
+    case FindingKind::kNotWebAddress:
+      return "not-web-address";
+  }
+  return "";
+}
+
+void FileReport::JoinRunsOfNotes() {
+  std::vector<Finding> joined;
+  for (Finding& f : findings) {
+    // The note a run grows from: the latest note, on the line just before this one.
+    Finding* run = nullptr;
+    for (auto it = joined.rbegin(); it != joined.rend(); ++it) {
+      if (it->level != Level::kNote || it->line == 0) continue;
+      run = &*it;
+      break;
+    }
+    const std::size_t run_end = run == nullptr ? 0 : std::max(run->line, run->last_line);
+    if (run != nullptr && f.level == Level::kNote && f.line != 0 && f.line == run_end + 1 &&
+        f.kind == run->kind && f.text == run->text) {
+      run->last_line = f.line;
+      continue;
+    }
+    joined.push_back(std::move(f));
+  }
+  findings = std::move(joined);
 }
 
 std::size_t FileReport::Count(Level level) const {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace check {
@@ -17,16 +18,83 @@ enum class Level {
   kWarning,  // very likely not what the player meant
 };
 
+// What a finding is about. Programs tell findings apart by their kind, never by their words.
+enum class FindingKind {
+  // The folder and the file
+  kPathTooLong,        // the mod does not read its file
+  kPathCut,            // the mod opens a cut path
+  kMissing,            // no file (or no readable one)
+  kNearNamed,          // a file beside it with nearly the file's name
+  kNotSettingsFolder,  // none of the files is in the folder
+  kSettingsSubfolder,  // ... but its settings subfolder holds them
+  // The file's bytes
+  kEncoding,       // saved as UTF-16 or UTF-8 as a whole
+  kByteOrderMark,  // a UTF-8 byte-order mark in front of the first line
+  kLoneCarriageReturn,
+  kEndMark,   // a Ctrl-Z
+  kUtf8Text,  // one text saved as UTF-8
+  // Lines
+  kComment,        // a whole-line comment, or a run of them
+  kCommentCut,     // a comment after the setting
+  kCommentMarker,  // ";" or "#" in front, which start no comment here
+  kNoSeparator,    // no "=" (a ":" or a blank in its place)
+  kEmptyKey,
+  kEmptyValue,
+  kUnknownKey,
+  kOverride,  // a later line for the same key or name
+  kBlanksInside,
+  // Values
+  kSwitchOff,  // a switch that reads as off
+  kQuotes,     // quotes that are part of the value
+  kNumberNotRead,
+  kColour,
+  kPosition,   // a picture (partly) off the screen
+  kListSplit,  // a list the mod splits otherwise than meant
+  kListEmptyName,
+  kListEmpty,
+  // One-line files
+  kEmptyFirstLine,
+  kShownAsWritten,  // a comment marker or a conversion shown as written
+  kNoConversion,    // the clock never changes
+  kNoPlaceholder,
+  kSecondPlaceholder,
+  kCutAtLimit,  // the text is cut to the mod's limit, or is too long to show
+  kPastScreenEdge,
+  // Name=link lines
+  kNoBindings,
+  kEmptyName,
+  kEmptyLink,
+  kNotWebAddress,
+};
+
+// A short name of the kind, for the JSON output ("unknown-key").
+const char* KindName(FindingKind kind);
+
+// What --fix does to the line a finding is about.
+enum class FixAction {
+  kNone,
+  kReplaceLine,  // the line becomes `fixed`
+  kDropLine,     // the line goes
+};
+
 struct Finding {
+  Finding(Level level_, FindingKind kind_, std::size_t line_, std::string text_)
+      : level(level_), kind(kind_), line(line_), text(std::move(text_)) {}
+
   Level level;
-  std::size_t line;  // 0: the file as a whole
-  std::string text;  // plain ASCII words; a file's text in it as GameText shows it
+  FindingKind kind;
+  std::size_t line;           // 0: the file as a whole
+  std::string text;           // plain ASCII words; a file's text in it as GameText shows it
+  std::size_t last_line = 0;  // a run of lines: the last one; 0 for one line
+  FixAction fix = FixAction::kNone;
+  std::string fixed;  // kReplaceLine: the line as the advice writes it, in the file's bytes
 };
 
 struct Setting {
   std::string name;
   std::string value;  // as the mod will use it, as GameText shows it
   std::size_t line;   // 0: the built-in default
+  std::string words;  // the value in words where its digits do not say it ("opaque red")
 };
 
 enum class FileState { kRead, kMissing, kPathTooLong };
@@ -39,9 +107,14 @@ struct FileReport {
   std::vector<Setting> settings;
   std::vector<Finding> findings;
 
-  void Note(std::size_t line, std::string text);
-  void Warn(std::size_t line, std::string text);
+  // The finding added, so that the caller can give it a fix.
+  Finding& Note(FindingKind kind, std::size_t line, std::string text);
+  Finding& Warn(FindingKind kind, std::size_t line, std::string text);
   std::size_t Count(Level level) const;
+
+  // Notes with the same words on lines that follow each other become one note with its line
+  // range, so that a thousand comment lines do not push a warning out of sight.
+  void JoinRunsOfNotes();
 };
 
 struct Report {

@@ -39,12 +39,12 @@ inline constexpr modframe::Key<EnemySettings> kKeys[] = {
     modframe::SwitchKey("colored_name", &EnemySettings::colored_name),
     modframe::SwitchKey("colored_circle", &EnemySettings::colored_circle),
     modframe::SwitchKey("warning_show", &EnemySettings::warning_show),
-    modframe::DecimalKey("warning_x", &EnemySettings::warning_x, modframe::Shown::kScreenX,
-                         enemy_host::kWarningPictureWidth),
-    modframe::DecimalKey("warning_y", &EnemySettings::warning_y, modframe::Shown::kScreenY,
-                         enemy_host::kWarningPictureHeight),
-    modframe::HexKey("enemy_color", &EnemySettings::enemy_color, modframe::Shown::kColour),
-    modframe::HexKey("friend_color", &EnemySettings::friend_color, modframe::Shown::kColour),
+    modframe::ScreenKey("warning_x", &EnemySettings::warning_x, modframe::Shown::kScreenX,
+                        enemy_host::kWarningPictureWidth, "warning picture"),
+    modframe::ScreenKey("warning_y", &EnemySettings::warning_y, modframe::Shown::kScreenY,
+                        enemy_host::kWarningPictureHeight, "warning picture"),
+    modframe::ColourKey("enemy_color", &EnemySettings::enemy_color, "enemies' names"),
+    modframe::ColourKey("friend_color", &EnemySettings::friend_color, "friends' names"),
     modframe::ListKey("maps", &EnemySettings::maps, "map", true),
 };
 

@@ -112,6 +112,21 @@ TEST(PackageSettings, GiveNoWarningAndExitStatusZero) {
   for (const check::FileReport& file : report.files) EXPECT_EQ(file.state, check::FileState::kRead);
 }
 
+// A run of notes with the same words is one note with its line range, in the text and the JSON.
+TEST(Output, JoinsARunOfCommentLinesIntoOneNote) {
+  modtest::SettingsFolder folder;
+  WriteFixture(Fixture{"", {{kEnemy, Repeated("// a comment\n", 1000) + "maps=Arena\n"}}, {}, 0},
+               folder);
+  const check::Report report = check::CheckFolder(folder.dir());
+  const check::FileReport& enemy = FileOf(report, kEnemy);
+  ASSERT_EQ(enemy.findings.size(), 1u) << Describe(report);
+  EXPECT_EQ(enemy.findings[0].kind, check::FindingKind::kComment);
+  EXPECT_EQ(enemy.findings[0].last_line, 1000u);
+  EXPECT_NE(check::FormatText(report).find("lines 1-1000: a comment: skipped"), std::string::npos);
+  EXPECT_NE(check::FormatJson(report).find("\"kind\":\"comment\",\"line\":1,\"last_line\":1000"),
+            std::string::npos);
+}
+
 TEST(Folder, ThatCannotBeReadGivesStatusTwo) {
   modtest::SettingsFolder parent;
   const check::Report report = check::CheckFolder(parent.dir() + "/no such folder");
@@ -126,9 +141,9 @@ TEST(Output, ShowsValuesWithTheirOriginInTextAndJson) {
   WriteFixture(Fixture{"", {{kEnemy, "maps=Arena\nwarning_x=7\n"}}, {}, 0}, folder);
   const check::Report report = check::CheckFolder(folder.dir());
   const std::string text = check::FormatText(report);
-  EXPECT_NE(text.find("warning_x      = 7         vornik.mod.enemy.cfg:2"), std::string::npos)
+  EXPECT_NE(text.find("warning_x      = 7                       vornik.mod.enemy.cfg:2"), std::string::npos)
       << text;
-  EXPECT_NE(text.find("warning_y      = 32        built-in default"), std::string::npos) << text;
+  EXPECT_NE(text.find("warning_y      = 32                      built-in default"), std::string::npos) << text;
   const std::string json = check::FormatJson(report);
   EXPECT_NE(json.find("{\"name\":\"warning_x\",\"value\":\"7\",\"line\":2,\"origin\":\"file\"}"),
             std::string::npos)

@@ -51,8 +51,26 @@ inline const std::vector<std::pair<const char*, std::string>> kCleanFiles = {
     {kSocial, "forum=https://forum.example/\n"},
 };
 
+// `text` (ASCII) as UTF-16, after the byte-order mark `mark` ("" for none).
+inline std::string Utf16(const std::string& mark, const std::string& text, bool big_endian) {
+  std::string bytes = mark;
+  for (char c : text) bytes += big_endian ? std::string{'\0', c} : std::string{c, '\0'};
+  return bytes;
+}
+
+inline std::string Repeated(const std::string& line, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += line;
+  return text;
+}
+
 inline const std::vector<Fixture> kFixtures = {
     {"Clean", {}, {}, 0},
+    // One note for the run, so that the warning after it stays in sight.
+    {"ARunOfCommentLinesIsOneNote",
+     {{kEnemy, Repeated("// a comment\n", 1000) + "maps=Arena\nwarning_x=12px\n"}},
+     {{kEnemy, kNote, 1, "a comment"}, {kEnemy, kWarning, 1002, "warning_x becomes 0"}},
+     1},
     {"CapitalLetterInKey",
      {{kEnemy, "maps=Arena\nColored_Name=false\n"}},
      {{kEnemy, kWarning, 2, "keys are lower case: colored_name="}},
@@ -83,6 +101,68 @@ inline const std::vector<Fixture> kFixtures = {
       {kEnemy, kWarning, 3, "drawn at y = 5000, past the bottom edge of a 3840x2160 screen",
        "write a number up to 2128"}},
      1},
+    // The picture exactly touching the right and the bottom edge is whole on the screen.
+    {"WarningPictureTouchingTheEdges",
+     {{kEnemy, "maps=Arena\nwarning_x=3808\nwarning_y=2128\n"}},
+     {},
+     0},
+    {"WarningPictureOnePixelPastTheEdge",
+     {{kEnemy, "maps=Arena\nwarning_x=3809\n"}},
+     {{kEnemy, kWarning, 2, "its right 1 pixels are off", "write a number up to 3808"}},
+     1},
+    // A ":" or a blank where the "=" goes: the advice replaces it, keeping the value.
+    {"ColonOrBlankForEquals",
+     {{kEnemy, "maps=Arena\nwarning_x: 100\nwarning_y 50\n"}},
+     {{kEnemy, kWarning, 2, "no \"=\" in \"warning_x:100\"", "write warning_x=100"},
+      {kEnemy, kWarning, 3, "no \"=\" in \"warning_y50\"", "write warning_y=50"}},
+     1},
+    // A colour of seven digits reads as nearly see-through; every colour is also named.
+    {"ColourOfSevenDigits",
+     {{kEnemy, "maps=Arena\nenemy_color=FFF0000\nfriend_color=FF0000FF\n"}},
+     {{kEnemy, kWarning, 2,
+       "\"FFF0000\" has 7 digits: enemy_color becomes 0FFF0000 (nearly "
+       "see-through red)",
+       "write enemy_color=FFFF0000"}},
+     1},
+    // ";" and "#" start no comment in a key=value file: the advice names the marker that does.
+    {"SemicolonOrHashBeforeAKey",
+     {{kEnemy, "maps=Arena\n;warning_show=false\n#colored_name = no\n"}},
+     {{kEnemy, kWarning, 2, "a \";\" starts no comment in this file, only \"//\" does",
+       "write //warning_show=false"},
+      {kEnemy, kWarning, 3, "a \"#\" starts no comment", "write //colored_name=no"}},
+     1},
+    // The nearest key is named up to a third of the name's length in slips, and not past it.
+    {"UnknownKeyAtTheNearestKeyLimit",
+     {{kEnemy, "maps=Arena\nwxxxing_x=5\n"}},
+     {{kEnemy, kWarning, 2, "unknown key \"wxxxing_x\"", "write warning_x=5"}},
+     1},
+    {"UnknownKeyJustPastTheNearestKeyLimit",
+     {{kEnemy, "maps=Arena\nwxxxxng_x=5\n"}},
+     {{kEnemy, kWarning, 2, "unknown key \"wxxxxng_x\"", "the keys are main_cha,"}},
+     1},
+    // A binding written with ":" or a blank for its "=".
+    {"SocialNameAndLinkWithoutEquals",
+     {{kSocial,
+       "btnHomePage: https://home.example/\nbtnForum https://forum.example/\nplain text\n"}},
+     {{kSocial, kWarning, 1, "no \"=\" between the name \"btnHomePage\" and the link",
+       "write btnHomePage=https://home.example/"},
+      {kSocial, kNote, 2, "no \"=\": the line is ignored; to bind \"btnForum\"",
+       "write btnForum=https://forum.example/"},
+      {kSocial, kNote, 3, "no \"=\": the line is ignored"}},
+     1},
+    // Advice that replaces what was written instead of adding to it.
+    {"PlaceholderWrittenAnotherWay",
+     {{kPower, "Power: {power}\n"}},
+     {{kPower, kWarning, 1, "the placeholder is written {:power:}", ": Power: {:power:}"}},
+     1},
+    {"ClockFormatOfAnotherProgram",
+     {{kClock, "HH:mm:ss\n"}},
+     {{kClock, kWarning, 1, "holds no conversion such as %H", "write %H:%M:%S"}},
+     1},
+    {"ClockConversionOfAnotherRuntime",
+     {{kClock, "%T\n"}},
+     {{kClock, kWarning, 1, "shows \"%T\" as written", "write %H:%M:%S for %T: %H:%M:%S"}},
+     1},
     {"CommentsLinesWithoutEqualsAndOverrides",
      {{kEnemy, "// mine\nmaps=Arena // the arena\nwarning_x 10\nwarning_x=10\nwarning_x=20\n"}},
      {{kEnemy, kNote, 1, "a comment"},
@@ -92,7 +172,8 @@ inline const std::vector<Fixture> kFixtures = {
      1},
     {"ByteOrderMark",
      {{kEnemy, "\xEF\xBB\xBFmaps=Arena\nwarning_x=40\n"}},
-     {{kEnemy, kWarning, 1, "byte-order mark"}, {kEnemy, kNote, 0, "no maps line"}},
+     {{kEnemy, kWarning, 0, "saved as UTF-8 with a byte-order mark", "save the file as ANSI"},
+      {kEnemy, kNote, 0, "no maps line"}},
      1},
     {"LoneCarriageReturn",
      {{kEnemy, "maps=Arena\rwarning_x=40\n"}, {kClock, "%H:%M\r\n"}},
@@ -287,17 +368,35 @@ inline const std::vector<Fixture> kFixtures = {
     // Text saved as UTF-8 is drawn in the ANSI code page.
     {"LabelSavedAsUtf8",
      {{kPower, "St\xC3\xA4rke: {:power:}\n"}},
-     {{kPower, kWarning, 1, "the game draws \"St\xC3\x83\xC2\xA4rke: 1500\"",
+     {{kPower, kWarning, 0, "line 1 reads \"St\xC3\x83\xC2\xA4rke: {:power:}\"",
        "save the file as ANSI"}},
      1},
     {"FormatLinkAndMapSavedAsUtf8",
      {{kClock, "%H:%M \xC2\xB7 %d.%m.\n"},
       {kEnemy, "maps=Arena,K\xC3\xB6nigsberg\n"},
       {kSocial, "wiki=https://wiki.example/St\xC3\xA4rke\n"}},
-     {{kClock, kWarning, 1, "saved as UTF-8", "save the file as ANSI"},
-      {kEnemy, kWarning, 1, "\"K\xC3\x83\xC2\xB6nigsberg\"", "save the file as ANSI"},
-      {kSocial, kWarning, 1, "\"https://wiki.example/St\xC3\x83\xC2\xA4rke\"",
+     {{kClock, kWarning, 0, "saved as UTF-8", "save the file as ANSI"},
+      {kEnemy, kWarning, 0, "K\xC3\x83\xC2\xB6nigsberg\"", "save the file as ANSI"},
+      {kSocial, kWarning, 0, "https://wiki.example/St\xC3\x83\xC2\xA4rke\"",
        "save the file as ANSI"}},
+     1},
+    // Notepad's "Unicode": one warning naming the encoding, nothing about the bytes it reads.
+    {"SavedAsUtf16LittleEndianWithMark",
+     {{kEnemy, Utf16("\xFF\xFE", "maps=Arena\r\nwarning_x=40\r\n", false)},
+      {kPower, Utf16("\xFF\xFE", "Power: {:power:}\r\n", false)}},
+     {{kEnemy, kWarning, 0, "saved as Unicode (UTF-16 LE, with its byte-order mark)",
+       "save the file as ANSI"},
+      {kPower, kWarning, 0, "saved as Unicode (UTF-16 LE, with its byte-order mark)",
+       "save the file as ANSI"}},
+     1},
+    {"SavedAsUtf16WithoutMark",
+     {{kClock, Utf16("", "%H:%M\r\n", false)}, {kEnemy, Utf16("", "maps=Arena\r\n", true)}},
+     {{kClock, kWarning, 0, "saved as Unicode (UTF-16 LE)", "save the file as ANSI"},
+      {kEnemy, kWarning, 0, "saved as Unicode big endian (UTF-16 BE)", "save the file as ANSI"}},
+     1},
+    {"SavedAsUtf16BigEndianWithMark",
+     {{kEnemy, Utf16("\xFE\xFF", "maps=Arena\r\n", true)}},
+     {{kEnemy, kWarning, 0, "UTF-16 BE, with its byte-order mark", "save the file as ANSI"}},
      1},
     {"LabelSavedAsAnsi", {{kPower, "St\xE4rke: {:power:}\n"}}, {}, 0},
 };

@@ -128,10 +128,14 @@ TEST(NearMiss, NamesTheFileAndTheFullPathTheModOpens) {
   } cases[] = {
       {"vornik.mod.enemy.cfg.txt", "vornik.mod.enemy", "File name extensions", false},
       {"vornik.mod.clock.txt", "vornik.mod.clock", "File name extensions", false},
-      {"vornik_mod_social.cfg", "vornik.mod.social", "rename it to vornik.mod.social.cfg", false},
-      {"vornik.mod.power", "vornik.mod.power", "rename it to vornik.mod.power.cfg", false},
-      {"vornik.mod. power.cfg", "vornik.mod.power", "rename it to vornik.mod.power.cfg", false},
-      {"Vornik.Mod.Clock.cfg", "vornik.mod.clock", "rename it to vornik.mod.clock.cfg", true},
+      {"vornik_mod_social.cfg", "vornik.mod.social",
+       "rename it (or a copy of it) to vornik.mod.social.cfg", false},
+      {"vornik.mod.power", "vornik.mod.power",
+       "rename it (or a copy of it) to vornik.mod.power.cfg", false},
+      {"vornik.mod. power.cfg", "vornik.mod.power",
+       "rename it (or a copy of it) to vornik.mod.power.cfg", false},
+      {"Vornik.Mod.Clock.cfg", "vornik.mod.clock",
+       "rename it (or a copy of it) to vornik.mod.clock.cfg", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
@@ -162,6 +166,22 @@ TEST(NearMiss, NamesTheFileAndTheFullPathTheModOpens) {
     // The text report names the path looked for with every missing file.
     EXPECT_NE(text.find("looked for: " + folder.SettingsPath(c.mod)), std::string::npos);
   }
+}
+
+// The game's own folder, whose settings subfolder holds the files: the warning names that
+// subfolder.
+TEST(NotTheSettingsFolder, NamesASettingsSubfolderThatHoldsTheFiles) {
+  modtest::SettingsFolder game;
+  const std::string settings = (std::filesystem::path(game.dir()) / "settings").string();
+  std::filesystem::create_directory(settings);
+  // The name the mod opens: inside the subfolder on Windows, "settings\..." beside it here.
+  std::ofstream(settings + "\\vornik.mod.enemy.cfg", std::ios::binary) << "maps=Arena\n";
+  const check::Report report = check::CheckFolder(game.dir());
+  ASSERT_EQ(report.findings.size(), 1u) << check::FormatText(report);
+  EXPECT_EQ(report.findings[0].kind, check::FindingKind::kSettingsSubfolder);
+  EXPECT_NE(report.findings[0].text.find("\"" + settings + "\" holds vornik.mod.enemy.cfg"),
+            std::string::npos)
+      << report.findings[0].text;
 }
 
 TEST(NearMiss, TheRightNameIsNoNearMiss) {

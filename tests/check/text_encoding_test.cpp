@@ -117,10 +117,10 @@ TEST(TextOutput, ShowsTheFilesTextAsTheGameDrawsIt) {
       // Saved as UTF-8: the game draws two letters; the value and the warning both say so.
       {kPower, "St\xC3\xA4rke: {:power:}\n", "label for 1500 = St\xC3\x83\xC2\xA4rke: 1500",
        "label for 1500 = St\\u00C3\\u00A4rke: 1500"},
-      {kPower, "St\xC3\xA4rke: {:power:}\n", "the game draws \"St\xC3\x83\xC2\xA4rke: 1500\"",
-       "the game draws \"St\\u00C3\\u00A4rke: 1500\""},
-      {kPower, "St\xC3\xA4rke: {:power:}\n", "saved as UTF-8 (\"St\xC3\xA4rke: {:power:}\")",
-       "saved as UTF-8 (\"St\\u00E4rke: {:power:}\")"},
+      {kPower, "St\xC3\xA4rke: {:power:}\n", "line 1 reads \"St\xC3\x83\xC2\xA4rke: {:power:}\"",
+       "line 1 reads \"St\\u00C3\\u00A4rke: {:power:}\""},
+      {kPower, "St\xC3\xA4rke: {:power:}\n", "where it says \"St\xC3\xA4rke: {:power:}\"",
+       "where it says \"St\\u00E4rke: {:power:}\""},
       // Saved as ANSI: one letter.
       {kPower, "St\xE4rke: {:power:}\n", "label for 1500 = St\xC3\xA4rke: 1500",
        "label for 1500 = St\\u00E4rke: 1500"},

@@ -59,9 +59,12 @@ struct KeyInfo {
   const char* name;
   KeyKind kind;
   Shown shown;
-  unsigned extent;   // kScreenX, kScreenY: the width or height drawn
-  const char* item;  // kList: what one entry names ("map"); null otherwise
-  bool required;     // kList: the mod does nothing while the list is empty
+  unsigned extent;  // kScreenX, kScreenY: the width or height drawn
+  // What the value is about, in the player's words: kList what one entry names ("map"),
+  // kScreenX and kScreenY what is drawn there ("warning picture"), kColour what it colours
+  // ("enemies' names"); null otherwise.
+  const char* item;
+  bool required;  // kList: the mod does nothing while the list is empty
 };
 
 // A key of the record `Settings`: the field that holds its value, by kind.
@@ -81,16 +84,33 @@ constexpr Key<S> SwitchKey(const char* name, bool S::*field) {
 }
 
 template <typename S>
-constexpr Key<S> DecimalKey(const char* name, std::uint32_t S::*field, Shown shown = Shown::kPlain,
-                            unsigned extent = 0) {
-  Key<S> key{{name, KeyKind::kDecimal, shown, extent, nullptr, false}};
+constexpr Key<S> DecimalKey(const char* name, std::uint32_t S::*field) {
+  Key<S> key{{name, KeyKind::kDecimal, Shown::kPlain, 0, nullptr, false}};
+  key.number = field;
+  return key;
+}
+
+// A screen position (`shown` kScreenX or kScreenY) at which `item`, `extent` pixels wide or
+// high, is drawn.
+template <typename S>
+constexpr Key<S> ScreenKey(const char* name, std::uint32_t S::*field, Shown shown, unsigned extent,
+                           const char* item) {
+  Key<S> key{{name, KeyKind::kDecimal, shown, extent, item, false}};
   key.number = field;
   return key;
 }
 
 template <typename S>
-constexpr Key<S> HexKey(const char* name, std::uint32_t S::*field, Shown shown = Shown::kPlain) {
-  Key<S> key{{name, KeyKind::kHex, shown, 0, nullptr, false}};
+constexpr Key<S> HexKey(const char* name, std::uint32_t S::*field) {
+  Key<S> key{{name, KeyKind::kHex, Shown::kPlain, 0, nullptr, false}};
+  key.number = field;
+  return key;
+}
+
+// A 0xAARRGGBB colour with which the game draws `item`.
+template <typename S>
+constexpr Key<S> ColourKey(const char* name, std::uint32_t S::*field, const char* item) {
+  Key<S> key{{name, KeyKind::kHex, Shown::kColour, 0, item, false}};
   key.number = field;
   return key;
 }

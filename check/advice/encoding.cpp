@@ -1,0 +1,168 @@
+#include "encoding.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+
+#include "printable.h"
+#include "utf8.h"
+
+namespace check {
+
+namespace {
+
+bool StartsWith(const std::string& bytes, const char* mark, std::size_t size) {
+  return bytes.size() >= size && bytes.compare(0, size, mark, size) == 0;
+}
+
+// UTF-16 without a mark: ASCII text in it has a NUL in every other byte. `high_first` for
+// big-endian, where the NUL comes first.
+bool LooksLikeUtf16(const std::string& bytes, bool high_first) {
+  const std::size_t pairs = std::min<std::size_t>(bytes.size() / 2, 4096);
+  if (pairs < 2) return false;
+  std::size_t zero_high = 0, zero_low = 0;
+  for (std::size_t i = 0; i < pairs; ++i) {
+    const char first = bytes[2 * i], second = bytes[2 * i + 1];
+    if ((high_first ? first : second) == '\0' && (high_first ? second : first) != '\0') {
+      ++zero_high;
+    }
+    if ((high_first ? second : first) == '\0') ++zero_low;
+  }
+  return zero_high * 4 >= pairs * 3 && zero_low * 10 <= pairs;
+}
+
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+const char* EncodingName(Encoding encoding) {
+  switch (encoding) {
+    case Encoding::kUtf8:
+      return "UTF-8";
+    case Encoding::kUtf8WithMark:
+      return "UTF-8 with a byte-order mark";
+    case Encoding::kUtf16Le:
+      return "Unicode (UTF-16 LE)";
+    case Encoding::kUtf16LeWithMark:
+      return "Unicode (UTF-16 LE, with its byte-order mark)";
+    case Encoding::kUtf16Be:
+      return "Unicode big endian (UTF-16 BE)";
+    case Encoding::kUtf16BeWithMark:
+      return "Unicode big endian (UTF-16 BE, with its byte-order mark)";
+    case Encoding::kAnsi:
+      break;
+  }
+  return "ANSI";
+}
+
+bool IsAboutBytes(FindingKind kind) {
+  return kind == FindingKind::kByteOrderMark || kind == FindingKind::kUtf8Text ||
+         kind == FindingKind::kLoneCarriageReturn || kind == FindingKind::kEndMark;
+}
+
+bool IsAboutTheFile(FindingKind kind) {
+  return kind == FindingKind::kPathCut || kind == FindingKind::kPathTooLong;
+}
+
+constexpr char kSaveAsAnsi[] = "save the file as ANSI (in Notepad: File > Save As, Encoding: ANSI)";
+
+}  // namespace
+
+Encoding DetectEncoding(const std::string& bytes) {
+  if (StartsWith(bytes, "\xFF\xFE", 2)) return Encoding::kUtf16LeWithMark;
+  if (StartsWith(bytes, "\xFE\xFF", 2)) return Encoding::kUtf16BeWithMark;
+  if (StartsWith(bytes, "\xEF\xBB\xBF", 3)) return Encoding::kUtf8WithMark;
+  if (LooksLikeUtf16(bytes, false)) return Encoding::kUtf16Le;
+  if (LooksLikeUtf16(bytes, true)) return Encoding::kUtf16Be;
+  if (IsUtf8Text(bytes)) return Encoding::kUtf8;
+  return Encoding::kAnsi;
+}
+
+bool IsUtf16(Encoding encoding) {
+  return encoding == Encoding::kUtf16Le || encoding == Encoding::kUtf16LeWithMark ||
+         encoding == Encoding::kUtf16Be || encoding == Encoding::kUtf16BeWithMark;
+}
+
+std::string AnsiText(const std::string& bytes, Encoding encoding) {
+  std::string text;
+  const auto put = [&text](std::uint32_t code_point) {
+    char byte = '?';
+    CodePageByte(code_point, &byte);
+    text += byte;
+  };
+  if (IsUtf16(encoding)) {
+    const bool big = encoding == Encoding::kUtf16Be || encoding == Encoding::kUtf16BeWithMark;
+    const bool mark =
+        encoding == Encoding::kUtf16LeWithMark || encoding == Encoding::kUtf16BeWithMark;
+    for (std::size_t i = mark ? 2 : 0; i + 1 < bytes.size(); i += 2) {
+      const auto a = static_cast<unsigned char>(bytes[i]);
+      const auto b = static_cast<unsigned char>(bytes[i + 1]);
+      const std::uint32_t unit = big ? (a << 8 | b) : (b << 8 | a);
+      if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
+        i += 2;  // a surrogate pair stands for one character, which the code page never holds
+        put(0xFFFD);
+        continue;
+      }
+      put(unit);
+    }
+    return text;
+  }
+  if (encoding == Encoding::kUtf8 || encoding == Encoding::kUtf8WithMark) {
+    for (std::size_t i = encoding == Encoding::kUtf8WithMark ? 3 : 0; i < bytes.size();) {
+      std::uint32_t code_point = 0;
+      const std::size_t length = DecodeUtf8(bytes, i, &code_point);
+      if (length == 0) {
+        text += bytes[i++];
+        continue;
+      }
+      put(code_point);
+      i += length;
+    }
+    return text;
+  }
+  return bytes;
+}
+
+void NameTheEncoding(FileReport& file) {
+  if (file.state != FileState::kRead) return;
+  const std::string bytes = FileBytes(file.path);
+  const Encoding encoding = DetectEncoding(bytes);
+  if (encoding == Encoding::kAnsi) return;
+  std::vector<Finding> kept;
+  for (Finding& f : file.findings) {
+    // A UTF-16 file's lines are the mod's reading of every other byte: nothing said about them
+    // helps before the file is saved as ANSI.
+    const bool drop = IsUtf16(encoding) ? !IsAboutTheFile(f.kind) : IsAboutBytes(f.kind);
+    if (!drop) kept.push_back(std::move(f));
+  }
+  std::string text = std::string("the file is saved as ") + EncodingName(encoding) +
+                     ", but the mod reads it one byte a character, in the system's ANSI code "
+                     "page";
+  if (IsUtf16(encoding)) {
+    text += ": every other byte is a NUL, and no line reads as written";
+  } else {
+    if (encoding == Encoding::kUtf8WithMark) {
+      text += ": the mark's bytes EF BB BF are read as part of the first line";
+    }
+    // What the game makes of the first lines with letters outside ASCII.
+    std::size_t shown = 0, number = 0;
+    for (std::size_t begin = 0; begin < bytes.size() && shown < 3; ++number) {
+      std::size_t end = bytes.find('\n', begin);
+      if (end == std::string::npos) end = bytes.size();
+      std::string line = bytes.substr(begin, end - begin);
+      begin = end + 1;
+      if (number == 0 && encoding == Encoding::kUtf8WithMark) line.erase(0, 3);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!IsUtf8Text(line)) continue;
+      text += std::string(shown++ == 0 ? ": " : "; ") + "line " + std::to_string(number + 1) +
+              " reads " + Quoted(line) + " where it says \"" + EditorText(line) + "\"";
+    }
+  }
+  kept.insert(kept.begin(),
+              Finding(Level::kWarning, FindingKind::kEncoding, 0, text + "; " + kSaveAsAnsi));
+  file.findings = std::move(kept);
+}
+
+}  // namespace check

@@ -1,0 +1,36 @@
+// A settings file saved in another encoding than the ANSI code page the game reads it in:
+// Notepad's "Unicode" (UTF-16) and UTF-8, with or without a byte-order mark.
+#pragma once
+
+#include <string>
+
+#include "report.h"
+
+namespace check {
+
+enum class Encoding {
+  kAnsi,  // one byte a character, as the game reads it
+  kUtf8,
+  kUtf8WithMark,
+  kUtf16Le,
+  kUtf16LeWithMark,
+  kUtf16Be,
+  kUtf16BeWithMark,
+};
+
+// How `bytes` were saved: a byte-order mark names the encoding; without one, UTF-16 shows as
+// NUL bytes in every other place of ASCII text, and UTF-8 as bytes 0x80 and above that all
+// form UTF-8 sequences.
+Encoding DetectEncoding(const std::string& bytes);
+
+bool IsUtf16(Encoding encoding);
+
+// The bytes as text of the code page, the byte-order mark gone: what the file holds when
+// saved as ANSI. A character the code page has no place for becomes "?".
+std::string AnsiText(const std::string& bytes, Encoding encoding);
+
+// Names a file saved as UTF-16 or UTF-8 in one warning that says to save it as ANSI, in place of
+// every finding about its bytes. Reads the file the mod opened.
+void NameTheEncoding(FileReport& file);
+
+}  // namespace check
