@@ -82,6 +82,27 @@ CASES = [
 FIRST = ["first", "--routine", FREE, "--convention", "stdcall", "--args", "2"]
 
 
+def forms_agree(source):
+    """The generator's instruction lengths of each prologue form (what it takes a hook to
+    overwrite) cover exactly the bytes hostsim's form has: "" or what differs."""
+    with open(os.path.join(source, "hostsim/src/stubs.cpp")) as f:
+        stubs = f.read()
+    names = re.search(r"enum Form : int \{(.*?)\};", stubs, re.S).group(1)
+    names = [n.strip() for n in names.split(",") if n.strip()]
+    bodies = re.findall(r'\{"[^"]*",\s*\{([^}]*)\}\}', stubs)
+    namespace = {"__file__": os.path.join(source, "scripts/new-mod"), "__name__": "new_mod"}
+    with open(os.path.join(source, "scripts/new-mod")) as f:
+        exec(compile(f.read(), "new-mod", "exec"), namespace)
+    table = namespace["PROLOGUE_FORMS"]
+    if len(names) != len(bodies) or set(names) != set(table):
+        return "forms %s in hostsim, %s in the generator" % (names, sorted(table))
+    for name, body in zip(names, bodies):
+        size = len([b for b in body.split(",") if b.strip()])
+        if sum(table[name]) != size:
+            return "%s: %d bytes in hostsim, %d in the generator" % (name, size, sum(table[name]))
+    return ""
+
+
 def snapshot(root):
     files = {}
     for folder, dirs, names in os.walk(root):
@@ -117,6 +138,13 @@ def main():
         os.makedirs(os.path.join(tree, "mods", "stray"))
         free = free_address(tree)
         laid_first = False
+        differs = forms_agree(tree)
+        if differs:
+            print("FAILED the prologue forms: " + differs)
+            failed += 1
+        else:
+            print("ok the prologue forms: the generator's lengths match hostsim's forms")
+            passed += 1
         # A dry run checks and lists, and writes nothing.
         before = snapshot(tree)
         dry = run(tree, ["dry", "--routine", FREE, "--convention", "cdecl", "--args", "1",
