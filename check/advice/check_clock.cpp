@@ -143,7 +143,7 @@ FileReport CheckClock(const std::string& folder) {
 
   AddTextModeFindings(observer.trace, "the clock format, and shows it in the clock", false, report);
   const std::string such_as = std::string("such as ") + clock_mod::kDefaultFormat;
-  const std::size_t lines = observer.trace.lines.size();
+  const std::size_t lines = LinesInFile(path.path);
   if (line.empty()) {
     FixFirstLine(report.Warn(FindingKind::kEmptyFirstLine, 1,
                              "the clock shows an empty text: the first line is empty; put the "

@@ -136,7 +136,7 @@ FileReport CheckPower(const std::string& folder) {
   const std::string trimmed = power_mod::TrimSpaces(line, power_mod::kTrimSet);
   const std::string example = std::string("Power: ") + power_mod::kPlaceholder;
   const std::string such_as = "such as " + example;
-  const std::size_t lines = observer.trace.lines.size();
+  const std::size_t lines = LinesInFile(path.path);
   if (trimmed.empty()) {
     FixFirstLine(report.Warn(FindingKind::kEmptyFirstLine, 1,
                              "every label is an empty text: the first line is empty; write the "

@@ -82,7 +82,10 @@ void AddNearMisses(FileReport& file) {
           " (Windows hides endings such as .txt: in Explorer, turn on View > File name "
           "extensions to see the whole name)";
     }
-    file.Warn(FindingKind::kNearNamed, 0, text);
+    Finding& finding = file.Warn(FindingKind::kNearNamed, 0, text);
+    // file.path ends in the file's own name, after the folder as the mod joins it.
+    finding.fix = FixAction::kTakeFile;
+    finding.fixed = file.path.substr(0, file.path.size() - file.file.size()) + name;
   }
 }
 

@@ -23,7 +23,7 @@ class Console {
 void ReadToLineEnd();
 
 // The process's own console: stdout and stderr, wide console output where a console shows
-// them, ASCII escapes (AsciiEscaped) in a pipe or a file.
+// them, UTF-8 in a pipe or a file.
 Console& SystemConsole();
 
 }  // namespace check

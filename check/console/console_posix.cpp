@@ -1,7 +1,5 @@
-// A terminal shows UTF-8 as it is; a pipe or a file gets ASCII escapes, as on Windows. No
-// window closes with the program here.
-#include <unistd.h>
-
+// A terminal, a pipe and a file all get the UTF-8 as it is, as on Windows. No window closes
+// with the program here.
 #include <cstdio>
 
 #include "console.h"
@@ -11,16 +9,15 @@ namespace check {
 
 namespace {
 
-void WriteTo(int descriptor, std::FILE* stream, const std::string& text) {
-  const std::string shown = isatty(descriptor) ? text : AsciiEscaped(text);
-  std::fwrite(shown.data(), 1, shown.size(), stream);
+void WriteTo(std::FILE* stream, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
 }
 
 class PosixConsole : public Console {
  public:
-  void Out(const std::string& text) override { WriteTo(1, stdout, text); }
-  void Err(const std::string& text) override { WriteTo(2, stderr, text); }
+  void Out(const std::string& text) override { WriteTo(stdout, text); }
+  void Err(const std::string& text) override { WriteTo(stderr, text); }
   bool OwnsWindow() override { return false; }
   void WaitForEnter() override { ReadToLineEnd(); }
 };

@@ -1,5 +1,6 @@
 // The Windows console: wide output where stdout or stderr is a console window (so a folder
-// named in any script prints as written), ASCII escapes where it is a pipe or a file.
+// named in any script, and a file's text as the game draws it, print as written), the UTF-8
+// as it is where it is a pipe or a file, for the program reading it to decode.
 #include <windows.h>
 
 #include <cstdio>
@@ -31,8 +32,7 @@ void WriteTo(DWORD which, std::FILE* stream, const std::string& text) {
     WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
     return;
   }
-  const std::string escaped = AsciiEscaped(text);
-  std::fwrite(escaped.data(), 1, escaped.size(), stream);
+  std::fwrite(text.data(), 1, text.size(), stream);
   std::fflush(stream);
 }
 

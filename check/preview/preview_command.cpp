@@ -1,6 +1,9 @@
 #include "preview_command.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <system_error>
 
 #include <preview.h>
 
@@ -65,6 +68,28 @@ std::string FirstListedMap(const std::string& folder) {
     if (!map.empty()) return map;
   }
   return std::string();
+}
+
+void AddScreenEdgeFindings(Report& report, const std::string& program_dir) {
+  if (!report.readable) return;
+  modsim::PreviewOptions options = modsim::PackagedPreviewOptions(program_dir);
+  if (!modsim::MissingPreviewFiles(options).empty()) return;
+  std::error_code error;
+  const std::filesystem::path picture =
+      std::filesystem::temp_directory_path(error) /
+      ("vornik-check-" + std::to_string(std::hash<std::string>{}(report.folder)) + ".png");
+  if (error) return;
+  options.settings_dir = report.folder;
+  options.png_file = picture.string();
+  options.map_name = FirstListedMap(report.folder);
+  const modsim::PreviewResult result = modsim::RenderPreview(options);
+  std::filesystem::remove(picture, error);
+  if (!result.ok) return;
+  for (const std::string& warning : result.warnings) {
+    report.findings.push_back(Finding(
+        Level::kWarning, FindingKind::kPastScreenEdge, 0,
+        "in the game, " + GameText(warning) + " (vornik-check --preview shows the picture)"));
+  }
 }
 
 int RunPreview(const std::string& png, const Report& report, const std::string& program_dir,

@@ -15,4 +15,9 @@ namespace check {
 int RunPreview(const std::string& png, const Report& report, const std::string& program_dir,
                Console& console);
 
+// Where the package's preview is beside the program: plays it on the report's folder without
+// keeping the picture, and adds a warning for every picture or text the game's screen would
+// not show whole, so that the plain check says so too. Nothing when the package is not there.
+void AddScreenEdgeFindings(Report& report, const std::string& program_dir);
+
 }  // namespace check

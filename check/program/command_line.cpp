@@ -31,6 +31,12 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
         return options;
       }
       options.preview_png = arguments[++i];
+    } else if (argument == "--fix") {
+      if (i + 1 == arguments.size()) {
+        options.error = "--fix needs the name of the new folder to write the files into";
+        return options;
+      }
+      options.fix_folder = arguments[++i];
     } else if (argument.size() > 1 && argument[0] == '-' && argument != "--") {
       options.error = "unknown option " + argument;
       return options;
@@ -44,6 +50,8 @@ Options ParseCommandLine(const std::vector<std::string>& arguments) {
   }
   if (options.json && !options.preview_png.empty()) {
     options.error = "--json and --preview do not go together";
+  } else if (!options.fix_folder.empty() && (options.json || !options.preview_png.empty())) {
+    options.error = "--fix goes with neither --json nor --preview";
   }
   return options;
 }

@@ -11,6 +11,7 @@ struct Options {
   bool help = false;
   bool version = false;
   std::string preview_png;  // --preview FILE.png: render the demo scene instead
+  std::string fix_folder;   // --fix OUT: write the files with the advice applied into OUT
   std::string folder;       // empty: the settings folder next to the program
   std::string error;        // a command line that cannot be used
 };
@@ -22,9 +23,13 @@ inline constexpr char kUsage[] =
     "usage: vornik-check [--json] [SETTINGS_FOLDER]\n"
     "       vornik-check --preview FILE.png [SETTINGS_FOLDER]\n"
     "       vornik-check --version\n"
-    "Shows what the mods will read from the settings files in SETTINGS_FOLDER (default: the\n"
-    "settings folder next to this program). On Windows you can also drag the settings folder\n"
-    "onto vornik-check.exe. Exit status: 0 nothing needs attention, 1 a warning was printed,\n"
-    "2 the folder cannot be read.\n";
+    "       vornik-check --fix OUT [SETTINGS_FOLDER]\n"
+    "Shows what the mods will read from the settings files in SETTINGS_FOLDER: the folder your\n"
+    "mod loader hands to the mods (your loader's settings or readme name it). Without one it\n"
+    "checks the settings folder next to this program, the package's own example. On Windows\n"
+    "you can also drag the settings folder onto vornik-check.exe. --fix writes the files with\n"
+    "every piece of advice applied into the new folder OUT and checks them there; the files in\n"
+    "SETTINGS_FOLDER are never changed. Exit status: 0 nothing needs attention, 1 a warning\n"
+    "was printed, 2 the folder cannot be read.\n";
 
 }  // namespace check

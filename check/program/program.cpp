@@ -6,6 +6,7 @@
 
 #include "command_line.h"
 #include "display_text.h"
+#include "fix_command.h"
 #include "output.h"
 #include "preview_command.h"
 #include "report.h"
@@ -23,8 +24,12 @@ constexpr char kProgramName[] = "vornik-check";
 #endif
 
 constexpr char kHowToCheckAnother[] =
-    "\nThis was the settings folder next to the program. To check another folder, drag it\n"
-    "onto %s, or run: %s FOLDER\n";
+    "\nThis was the settings folder next to the program: the package's own example settings,\n"
+    "which the mods never read. The mods read the folder your mod loader hands them as their\n"
+    "settings folder: your loader's own settings or readme name it (often a folder such as\n"
+    "settings\\ or config\\ in the loader's or the game's folder, where you copied the\n"
+    "vornik.mod.*.cfg files). To check another folder, drag it onto %s,\n"
+    "or run: %s FOLDER\n";
 
 // The report for a folder whose name the mods cannot be handed: the system's code page has
 // no place for some of its letters. It may well exist; the mods still cannot open it.
@@ -49,7 +54,7 @@ Report UnusableName(const std::string& narrow, const std::string& as_written) {
 }
 
 std::string Formatted(const char* format, const char* a, const char* b) {
-  char text[256];
+  char text[1024];
   std::snprintf(text, sizeof text, format, a, b);
   return text;
 }
@@ -75,6 +80,17 @@ int Run(const Options& options, const std::string& program_dir, Console& console
     report = folder.exact ? CheckFolder(folder.text) : UnusableName(folder.text, options.folder);
     report.folder_as_written = options.folder;
   }
+  if (!options.fix_folder.empty()) {
+    const NarrowName out = NarrowFromUtf8(options.fix_folder);
+    if (!out.exact) {
+      console.Err(
+          "vornik-check: --fix: the folder's name holds letters the system's code page cannot "
+          "hold: " +
+          options.fix_folder + "\n");
+      return 2;
+    }
+    return RunFix(out.text, options.fix_folder, report, console);
+  }
   if (!options.preview_png.empty()) {
     const NarrowName png = NarrowFromUtf8(options.preview_png);
     if (!png.exact) {
@@ -86,6 +102,7 @@ int Run(const Options& options, const std::string& program_dir, Console& console
     }
     return RunPreview(png.text, report, program_dir, console);
   }
+  AddScreenEdgeFindings(report, program_dir);
   std::string out = options.json ? FormatJson(report) : FormatText(report);
   if (options.folder.empty() && !options.json) {
     out += Formatted(kHowToCheckAnother, kProgramName, kProgramName);

@@ -108,6 +108,13 @@ std::vector<std::string> SplitWords(const std::string& raw, const char* separato
   return words;
 }
 
+std::size_t LinesInFile(const std::string& path) {
+  modframe::SettingsFile file(path.c_str());
+  std::size_t lines = 0;
+  for (std::string line; file.ReadLine(line);) ++lines;
+  return lines;
+}
+
 bool StartsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::strlen(prefix), prefix) == 0;
 }

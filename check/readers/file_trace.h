@@ -68,6 +68,10 @@ void AddTextModeFindings(const FileTrace& trace, const char* first_line_is, bool
 // characters that are not `separators`, the word it splits. A comment is cut off first.
 std::vector<std::string> SplitWords(const std::string& raw, const char* separators);
 
+// How many lines the file at `path` holds, in the text mode the mods read it in: a file whose
+// mod reads only its first line still has the rest, which advice may move up.
+std::size_t LinesInFile(const std::string& path);
+
 bool StartsWith(const std::string& text, const char* prefix);
 std::string Lowered(std::string text);
 

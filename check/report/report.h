@@ -75,6 +75,7 @@ enum class FixAction {
   kNone,
   kReplaceLine,  // the line becomes `fixed`
   kDropLine,     // the line goes
+  kTakeFile,     // the file is missing: the file `fixed` (a path) beside it takes its place
 };
 
 struct Finding {

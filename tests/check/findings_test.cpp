@@ -141,9 +141,12 @@ TEST(Output, ShowsValuesWithTheirOriginInTextAndJson) {
   WriteFixture(Fixture{"", {{kEnemy, "maps=Arena\nwarning_x=7\n"}}, {}, 0}, folder);
   const check::Report report = check::CheckFolder(folder.dir());
   const std::string text = check::FormatText(report);
-  EXPECT_NE(text.find("warning_x      = 7                       vornik.mod.enemy.cfg:2"), std::string::npos)
+  EXPECT_NE(text.find("warning_x      = 7                       vornik.mod.enemy.cfg:2"),
+            std::string::npos)
       << text;
-  EXPECT_NE(text.find("warning_y      = 32                      built-in default"), std::string::npos) << text;
+  EXPECT_NE(text.find("warning_y      = 32                      built-in default"),
+            std::string::npos)
+      << text;
   const std::string json = check::FormatJson(report);
   EXPECT_NE(json.find("{\"name\":\"warning_x\",\"value\":\"7\",\"line\":2,\"origin\":\"file\"}"),
             std::string::npos)

@@ -263,3 +263,25 @@ TEST(PreviewCommand, WritesOnlyAPictureName) {
 }
 
 }  // namespace
+
+// The plain check plays the packaged preview too: a clock text past the screen's edge is a
+// warning there, with status 1, and a clock that fits says nothing.
+TEST(PlainCheck, WarnsOfATextPastTheScreensEdge) {
+  const struct {
+    const char* format;
+    bool past_the_edge;
+  } cases[] = {{"%#c", true}, {"%H:%M", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.format);
+    modtest::SettingsFolder folder;
+    folder.Write("vornik.mod.clock", std::string(c.format) + "\n");
+    check::Report report = check::CheckFolder(folder.dir());
+    check::AddScreenEdgeFindings(report, loader::ExecutableDir());
+    bool warned = false;
+    for (const check::Finding& f : report.findings) {
+      warned = warned || (f.kind == check::FindingKind::kPastScreenEdge &&
+                          f.text.find("runs past the right edge") != std::string::npos);
+    }
+    EXPECT_EQ(warned, c.past_the_edge) << check::FormatText(report);
+  }
+}

@@ -1,0 +1,201 @@
+#include "fix_folder.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <system_error>
+
+#include "checks.h"
+#include "display_text.h"
+#include "encoding.h"
+#include "modframe/settings_path.h"
+#include "printable.h"
+
+namespace check {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// More rounds than any chain of advice needs: each round fixes what the one before showed.
+constexpr int kMostRounds = 8;
+
+bool ReadBytes(const std::string& path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return true;
+}
+
+bool WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+  return static_cast<bool>(out);
+}
+
+// The lines of ANSI text: a line ends at CR LF, LF or a lone CR.
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') {
+      line += text[i];
+      continue;
+    }
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    lines.push_back(line);
+    line.clear();
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// The bytes as the advice about them says to save them, and what that changed.
+std::string SavedAsAnsi(const std::string& bytes, const std::string& file,
+                        std::vector<std::string>& changes) {
+  const Encoding encoding = DetectEncoding(bytes);
+  std::string text = AnsiText(bytes, encoding);
+  if (encoding != Encoding::kAnsi) {
+    changes.push_back(file + ": saved as ANSI" +
+                      (encoding == Encoding::kUtf8WithMark ? ", without the byte-order mark" : ""));
+  }
+  if (text.find('\x1A') != std::string::npos) {
+    text.erase(std::remove(text.begin(), text.end(), '\x1A'), text.end());
+    changes.push_back(file + ": the Ctrl-Z deleted");
+  }
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) {
+      changes.push_back(file + ": a carriage return without a line feed made a line end");
+      break;
+    }
+  }
+  return Joined(Lines(text));
+}
+
+// Applies the first fix of each line of one file; false when none applies.
+bool ApplyLineFixes(const FileReport& file, const std::string& path, FixResult& result) {
+  std::map<std::size_t, const Finding*> fixes;
+  for (const Finding& f : file.findings) {
+    if (f.line == 0 || (f.fix != FixAction::kReplaceLine && f.fix != FixAction::kDropLine)) {
+      continue;
+    }
+    fixes.emplace(f.line, &f);  // the first finding of a line gives its fix
+  }
+  std::string bytes;
+  if (fixes.empty() || !ReadBytes(path, &bytes)) return false;
+  std::vector<std::string> lines = Lines(bytes);
+  std::vector<std::string> changes;
+  std::vector<LineChange> changed_lines;
+  // From the last line up, so that a dropped line leaves the numbers above it as they were.
+  for (auto it = fixes.rbegin(); it != fixes.rend(); ++it) {
+    const std::size_t index = it->first - 1;
+    if (index >= lines.size()) continue;
+    const Finding& f = *it->second;
+    const std::string where = file.file + " line " + std::to_string(it->first) + ": ";
+    if (f.fix == FixAction::kDropLine) {
+      changes.push_back(where + "dropped " + Quoted(lines[index]));
+      changed_lines.push_back(LineChange{file.mod, it->first, lines[index], "", true});
+      lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
+    } else if (lines[index] != f.fixed) {
+      changes.push_back(where + Quoted(lines[index]) + " -> " + Quoted(f.fixed));
+      changed_lines.push_back(LineChange{file.mod, it->first, lines[index], f.fixed, false});
+      lines[index] = f.fixed;
+    }
+  }
+  // Told from the first line down.
+  result.changes.insert(result.changes.end(), changes.rbegin(), changes.rend());
+  result.lines.insert(result.lines.end(), changed_lines.rbegin(), changed_lines.rend());
+  return !changes.empty() && WriteBytes(path, Joined(lines));
+}
+
+bool IsEmptyFolder(const fs::path& folder) {
+  std::error_code error;
+  return fs::is_directory(folder, error) &&
+         fs::directory_iterator(folder, error) == fs::directory_iterator();
+}
+
+}  // namespace
+
+bool FixRemoves(const Finding& finding) {
+  if (finding.fix != FixAction::kNone) return true;
+  switch (finding.kind) {
+    case FindingKind::kEncoding:
+    case FindingKind::kByteOrderMark:
+    case FindingKind::kLoneCarriageReturn:
+      return true;
+    case FindingKind::kEndMark:
+      return finding.level == Level::kWarning;
+    default:
+      return false;
+  }
+}
+
+FixResult WriteFixedFolder(const Report& report, const std::string& out) {
+  FixResult result;
+  std::error_code error;
+  const fs::path folder(out);
+  if (fs::exists(folder, error) && !IsEmptyFolder(folder)) {
+    result.error = "the folder " + DisplayText(out) +
+                   " exists and is not empty: --fix writes only into a new or empty folder, so "
+                   "that no file of yours is ever overwritten";
+    return result;
+  }
+  // Where "\\" is no separator (Linux), the files the mods open stand beside the folder:
+  // none of them may exist yet either.
+  for (const FileReport& file : report.files) {
+    const std::string target = modframe::SettingsPathText(out, file.mod.c_str());
+    if (fs::exists(target, error)) {
+      result.error = DisplayText(target) + " exists: --fix never overwrites a file";
+      return result;
+    }
+  }
+  fs::create_directories(folder, error);
+  if (error || !fs::is_directory(folder)) {
+    result.error =
+        "cannot make the folder " + DisplayText(out) + ": " + DisplayText(error.message());
+    return result;
+  }
+  // The first pass: each file, or the near-named file that takes its place, saved as ANSI.
+  bool wrote_any = false;
+  for (const FileReport& file : report.files) {
+    std::string source = file.state == FileState::kMissing ? std::string() : file.path;
+    for (const Finding& f : file.findings) {
+      if (f.fix == FixAction::kTakeFile && source.empty()) {
+        source = f.fixed;
+        result.changes.push_back(file.file + ": written from " +
+                                 Quoted(DisplayText(fs::path(f.fixed).filename().string())));
+      }
+    }
+    std::string bytes;
+    if (source.empty() || !ReadBytes(source, &bytes)) continue;
+    const std::string target = modframe::SettingsPathText(out, file.mod.c_str());
+    if (!WriteBytes(target, SavedAsAnsi(bytes, file.file, result.changes))) {
+      result.error = "cannot write " + DisplayText(target);
+      return result;
+    }
+    wrote_any = true;
+  }
+  // Then the lines, round after round, until the files give no more fixes.
+  for (int round = 0; wrote_any && round < kMostRounds; ++round) {
+    const Report fixed = CheckFolder(out);
+    bool changed = false;
+    for (const FileReport& file : fixed.files) {
+      if (file.state == FileState::kRead) {
+        changed = ApplyLineFixes(file, file.path, result) || changed;
+      }
+    }
+    if (!changed) break;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace check
