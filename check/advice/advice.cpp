@@ -10,6 +10,11 @@
 
 namespace check {
 
+bool LooksLikeSeveralEntries(const std::string& entry) {
+  return entry.find_first_of(kOtherListSeparators) != std::string::npos ||
+         entry.find_first_of("\"'") != std::string::npos;
+}
+
 const char* CommentMarkerAt(const std::string& text) {
   std::size_t first = 0;
   while (first < text.size() && modframe::IsCWhitespace(static_cast<unsigned char>(text[first]))) {

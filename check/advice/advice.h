@@ -13,6 +13,13 @@ namespace check {
 // those of other settings files. Only key=value files have comments at all.
 inline constexpr const char* kCommentMarkers[] = {"#", modframe::kCommentStart, ";"};
 
+// What players write between the entries of a list instead of the key=value files' ",".
+inline constexpr char kOtherListSeparators[] = ";|/\\";
+
+// True when a list entry as the mod read it is likely several entries, or one in quotes: it
+// holds another separator or a quote mark, so no name of the game matches it.
+bool LooksLikeSeveralEntries(const std::string& entry);
+
 // The comment marker `text` starts with (after blanks), or null.
 const char* CommentMarkerAt(const std::string& text);
 

@@ -26,9 +26,6 @@ namespace {
 constexpr std::int64_t kScreenWidth = 3840;
 constexpr std::int64_t kScreenHeight = 2160;
 
-// What players write between the entries of a list instead of the mod's ",".
-constexpr char kOtherListSeparators[] = ";|/\\";
-
 using modframe::KeyInfo;
 using modframe::KeyKind;
 using modframe::KeyValue;
@@ -66,6 +63,12 @@ std::string Shown(const KeyInfo& key, const KeyValue& value) {
       return GameText(value.text);
   }
   return std::string();
+}
+
+// "a map", "an entry".
+std::string WithArticle(const std::string& noun) {
+  const bool vowel = !noun.empty() && std::strchr("aeiou", noun[0]) != nullptr;
+  return (vowel ? "an " : "a ") + noun;
 }
 
 // "mod_enemy" for "vornik.mod.enemy".
@@ -140,7 +143,8 @@ struct Advice {
 
 // A decimal value that did not read: what it becomes, why, and what to write; `example` is
 // the key's built-in value.
-Advice NumberNotRead(const char* key, const std::string& value, std::uint32_t example) {
+Advice NumberNotRead(const char* key, const std::string& value, const modframe::Reading& reading,
+                     std::uint32_t example) {
   const std::string becomes = std::string(key) + " becomes 0: " + Quoted(value);
   const std::string inner = WithoutQuotes(value);
   if (inner != value && ReadsAsNumber(inner, 10)) {
@@ -148,21 +152,16 @@ Advice NumberNotRead(const char* key, const std::string& value, std::uint32_t ex
                 " no number; remove the quotes: " + Assignment(key, inner),
             inner};
   }
-  const std::size_t sign = !value.empty() && (value[0] == '+' || value[0] == '-') ? 1 : 0;
-  std::size_t digits = sign;
-  while (digits < value.size() && modframe::DigitValue(value[digits]) >= 0 &&
-         modframe::DigitValue(value[digits]) < 10) {
-    ++digits;
-  }
-  if (digits > sign && digits == value.size()) {
+  // Where the reader stopped: the number it read is the advice.
+  if (reading.value_reading == modframe::ValueReading::kTooLarge) {
     return {becomes + " is more than " + std::to_string(UINT32_MAX) +
                 ", the largest number the mod reads; write a smaller number",
             ""};
   }
-  if (digits > sign && ReadsAsNumber(value.substr(0, digits), 10)) {
-    return {becomes + " is not a plain number; write " + Assignment(key, value.substr(0, digits)) +
-                " (digits only)",
-            value.substr(0, digits)};
+  const std::string front = value.substr(0, reading.count);
+  if (reading.value_reading == modframe::ValueReading::kStopped && ReadsAsNumber(front, 10)) {
+    return {becomes + " is not a plain number; write " + Assignment(key, front) + " (digits only)",
+            front};
   }
   return {becomes + " is not a number; write digits only, such as " +
               Assignment(key, std::to_string(example)),
@@ -398,7 +397,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     const std::string list_hint =
         key.kind == KeyKind::kList
             ? std::string("; ") +
-                  (key.item == nullptr ? "an entry" : "a " + std::string(key.item) + " name") +
+                  (key.item == nullptr ? "an entry" : WithArticle(key.item) + " name") +
                   " cannot hold a blank: to list two, put a \",\" between them"
             : "";
     const std::size_t comment = raw.find(modframe::kCommentStart);
@@ -417,7 +416,8 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         break;
       case KeyKind::kDecimal:
         if (reading.value_reading != modframe::ValueReading::kWhole) {
-          const Advice advice = NumberNotRead(key.name, value, file_.defaults()[index].number);
+          const Advice advice =
+              NumberNotRead(key.name, value, reading, file_.defaults()[index].number);
           Finding& finding = report_.Warn(FindingKind::kNumberNotRead, n, advice.text);
           if (!advice.value.empty()) SetFix(finding, SettingLine(key.name, advice.value), raw);
         }
@@ -571,7 +571,7 @@ void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listene
     } else {
       report.Note(FindingKind::kListEmpty, 0,
                   "no " + std::string(key.name) + " line: " + mod + " does nothing until " +
-                      key.name + "= names a " + item);
+                      key.name + "= names " + WithArticle(item));
     }
   }
 }

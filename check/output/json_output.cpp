@@ -49,6 +49,22 @@ std::string Line(std::size_t line) {
   return line == 0 ? "null" : std::to_string(line);
 }
 
+// What --fix does about the finding: the line it writes (as the game draws it), the line it
+// drops, or the file it takes in place of a missing one.
+std::string Fix(const Finding& f) {
+  switch (f.fix) {
+    case FixAction::kReplaceLine:
+      return ",\"fix\":\"replace-line\",\"fixed\":" + Json(GameText(f.fixed));
+    case FixAction::kDropLine:
+      return ",\"fix\":\"drop-line\"";
+    case FixAction::kTakeFile:
+      return ",\"fix\":\"take-file\",\"fixed\":" + Json(DisplayText(f.fixed));
+    case FixAction::kNone:
+      break;
+  }
+  return std::string();
+}
+
 std::string Findings(const std::vector<Finding>& findings) {
   std::string out = "[";
   for (std::size_t j = 0; j < findings.size(); ++j) {
@@ -57,7 +73,7 @@ std::string Findings(const std::vector<Finding>& findings) {
            (f.level == Level::kWarning ? "warning" : "note") + "\",\"kind\":\"" + KindName(f.kind) +
            "\",\"line\":" + Line(f.line) +
            (f.last_line != 0 ? ",\"last_line\":" + std::to_string(f.last_line) : std::string()) +
-           ",\"text\":" + Json(f.text) + "}";
+           ",\"text\":" + Json(f.text) + Fix(f) + "}";
   }
   return out + "]";
 }

@@ -7,6 +7,7 @@
 
 #include <preview.h>
 
+#include "advice.h"
 #include "checks.h"
 #include "display_text.h"
 #include "enemy_settings.h"
@@ -39,20 +40,24 @@ constexpr char kPackageLayout[] =
     "(the mod libraries), preview/ (scene.scn and font.ttf), texture/ and settings/.";
 #endif
 
-// Characters that no map name of the game holds, and that a player writes as a separator.
-bool LooksLikeSeveralMaps(const std::string& map) {
-  return map.find_first_of(";|\"'") != std::string::npos;
+// "maps=": mod_enemy's list of the maps it is active on, as its declaration names it.
+std::string MapsLine() {
+  for (const modframe::Key<enemy::EnemySettings>& key : enemy::kSettingsFile) {
+    if (key.list == &enemy::EnemySettings::maps) return std::string(key.name) + "=";
+  }
+  return std::string();
 }
 
 std::string MapLine(const std::string& map) {
-  if (map.empty())
-    return "map: no map is listed in maps=: mod_enemy stays inactive in the picture\n";
+  const std::string maps = MapsLine();
+  if (map.empty()) {
+    return "map: no map is listed in " + maps + ": mod_enemy stays inactive in the picture\n";
+  }
   std::string line = "the scene entered the map " + ControlsEscaped(Quoted(map)) +
-                     ": that is the first name mod_enemy reads from maps=";
-  if (LooksLikeSeveralMaps(map)) {
-    line +=
-        ". No map of the game has that name: mod_enemy splits maps= at commas only, so in "
-        "the game it is active on no map of this list";
+                     ": that is the first name mod_enemy reads from " + maps;
+  if (LooksLikeSeveralEntries(map)) {
+    line += ". No map of the game has that name: mod_enemy splits " + maps +
+            " at commas only, so in the game it is active on no map of this list";
   }
   return Wrapped("map: ", line);
 }

@@ -127,6 +127,16 @@ TEST(Output, JoinsARunOfCommentLinesIntoOneNote) {
             std::string::npos);
 }
 
+// The JSON carries what --fix would write for a finding.
+TEST(Output, JsonNamesTheLineAFixWrites) {
+  modtest::SettingsFolder folder;
+  WriteFixture(Fixture{"", {{kEnemy, "maps=Arena\nwarning_x: 100\n"}}, {}, 0}, folder);
+  const std::string json = check::FormatJson(check::CheckFolder(folder.dir()));
+  EXPECT_NE(json.find("\"kind\":\"no-separator\",\"line\":2,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"fix\":\"replace-line\",\"fixed\":\"warning_x=100\"}"), std::string::npos)
+      << json;
+}
+
 TEST(Folder, ThatCannotBeReadGivesStatusTwo) {
   modtest::SettingsFolder parent;
   const check::Report report = check::CheckFolder(parent.dir() + "/no such folder");

@@ -139,7 +139,8 @@ TEST(Fix, TakesTheNearNamedCopyOfAMissingFile) {
   const std::string out = parent.dir() + "/fixed";
   const check::FixResult result = check::WriteFixedFolder(check::CheckFolder(folder.dir()), out);
   ASSERT_TRUE(result.ok) << result.error;
-  const check::FileReport& enemy = FileOf(check::CheckFolder(out), kEnemy);
+  const check::Report fixed = check::CheckFolder(out);
+  const check::FileReport& enemy = FileOf(fixed, kEnemy);
   EXPECT_EQ(enemy.state, check::FileState::kRead);
   EXPECT_EQ(SettingsFrom(enemy, 1).at("maps"), "Dunes");
 }

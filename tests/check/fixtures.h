@@ -7,14 +7,19 @@
 #include <utility>
 #include <vector>
 
+#include "clock_settings.h"
+#include "enemy_settings.h"
+#include "label_template.h"
+#include "link_table.h"
 #include "report.h"
 
 namespace check_test {
 
-inline constexpr char kClock[] = "vornik.mod.clock";
-inline constexpr char kEnemy[] = "vornik.mod.enemy";
-inline constexpr char kPower[] = "vornik.mod.power";
-inline constexpr char kSocial[] = "vornik.mod.social";
+// The mods' names, from their own headers.
+inline constexpr const char* kClock = clock_mod::kModName;
+inline constexpr const char* kEnemy = enemy::kModName;
+inline constexpr const char* kPower = power_mod::kModName;
+inline constexpr const char* kSocial = social_mod::kModName;
 
 struct Expected {
   const char* mod;
@@ -354,6 +359,20 @@ inline const std::vector<Fixture> kFixtures = {
      {{kPower, kWarning, 1,
        "for 1500 it reads \"1500 points of fighting power, \", without its end",
        "remove 16 characters"}},
+     1},
+    // The widest label exactly at the limit says nothing; one character more is cut, and the
+    // label keeps exactly the 31 characters printed, a percent sign counting as one.
+    {"PowerLabelExactlyAtTheLimit", {{kPower, "{:power:} points of fighting!\n"}}, {}, 0},
+    {"PowerLabelOneCharacterPastTheLimit",
+     {{kPower, "{:power:} points of fighting!!\n"}},
+     {{kPower, kWarning, 1, "(for -2147483648 it reads \"-2147483648 points of fighting!\")",
+       "remove 1 characters"}},
+     1},
+    {"PowerLabelWithAPercentSignCut",
+     {{kPower, "100% {:power:} of all the fighting power\n"}},
+     {{kPower, kWarning, 1,
+       "for 1500 it reads \"100% 1500 of all the fighting p\", without its end",
+       "remove 11 characters"}},
      1},
     {"SocialNameInQuotes",
      {{kSocial, "\"btnForum\"=https://forum.example/\n"}},
