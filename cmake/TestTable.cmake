@@ -31,15 +31,12 @@ set(MODS_TEST_PROCESSORS
   hookkit_thread_test_many         4       4            4
   hookkit_thread_test_unheld       2       2            2
   hookkit_thread_test_named        -       -            2
-  live_threads_clock               2       2            2
-  live_threads_enemy               2       2            2
-  live_threads_power               2       2            2
-  live_threads_social              2       2            2
-  live_threads_cooldown            2       2            2
-  live_threads_itemlv              2       2            2
-  live_threads_title               2       2            2
-  live_threads_all_seven           2       2            2
+  live_threads_all_mods            2       2            2
 )
+# The live case of every mod of cmake/ModList.cmake: its thread and the committing one.
+foreach(mod ${MODS_ALL})
+  list(APPEND MODS_TEST_PROCESSORS live_threads_${mod} 2 2 2)
+endforeach()
 
 # GoogleTest cases that skip because of the target, not for want of data: they stay "Skipped"
 # under MODS_FAIL_ON_SKIP=1. A cell: colon-separated globs of GoogleTest names.

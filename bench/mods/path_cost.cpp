@@ -6,7 +6,7 @@
 // Each path runs twice, without any mod ("bare": the host routine alone) and with its mods
 // ("mod"); each run is one callgrind dump named "bare:<path>" / "mod:<path>". Before the mod
 // run is measured, the same calls run once with the allocation counter armed. Start plus Stop
-// of each mod, and of all seven, are dumps "life:<mod>". The manifest written to `out` tells
+// of each mod, and of all mods, are dumps "life:<mod>". The manifest written to `out` tells
 // bench/report.py what each dump is and what its budgets are.
 #include <valgrind/callgrind.h>
 
@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "decoder.h"
+#include "mod_list.h"
 
 namespace {
 
@@ -384,6 +385,19 @@ std::vector<Path> Paths() {
                      "",
                      {{"itemlv", "DrawItemBadge", 1000}}});
   }
+  // Each routine laid out for a mod made with scripts/new-mod, called as the game does.
+  for (const hostsim::KitRoutine& routine : hostsim::KitRoutines()) {
+    paths.push_back({std::string("kit-") + routine.mod,
+                     std::string(hostsim::RoutineName(routine.routine)) + ", mod_" + routine.mod,
+                     {routine.mod},
+                     {{routine.address, 1}},
+                     [] {},
+                     [&routine] {
+                       hostsim::CallKitRoutine(routine, 0, {1, 2, 3, 4, 5, 6, 7, 8});
+                     },
+                     "",
+                     {}});
+  }
   return paths;
 }
 
@@ -415,9 +429,8 @@ int main(int argc, char** argv) {
   g_settingsDir = folder.dir();
 
   for (const Path& path : Paths()) Measure(path);
-  const std::vector<std::string> all = {"clock",    "enemy",  "power", "social",
-                                        "cooldown", "itemlv", "title"};
+  const std::vector<std::string> all = MODS_ALL_NAMES;  // cmake/ModList.cmake
   for (const std::string& mod : all) MeasureLifecycle({mod}, mod);
-  MeasureLifecycle(all, "all seven");
+  MeasureLifecycle(all, "all mods");
   return g_manifest ? 0 : 1;
 }

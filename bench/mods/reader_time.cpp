@@ -12,8 +12,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "mod_list.h"
 
 namespace {
 
@@ -39,14 +43,14 @@ std::string ManyBindings(std::size_t size) {
 }
 
 struct Reader {
-  const char* name;
-  const char* mod;
-  std::string (*content)(std::size_t size);
+  std::string name;
+  std::string mod;
+  std::function<std::string(std::size_t size)> content;
   // Why the time ratio is shown but not held to the budget (null: it is).
   const char* unbudgeted = nullptr;
 };
 
-const Reader kReaders[] = {
+const std::vector<Reader> kHandWired = {
     {"enemy, short lines", "enemy",
      [](std::size_t n) { return Filled("", "warning_x=12 // x\n", n, ""); }},
     {"enemy, one line of blanks", "enemy",
@@ -72,13 +76,28 @@ const Reader kReaders[] = {
      [](std::size_t n) { return Filled("", "%", n, "{:power:}\n"); }},
 };
 
+// The seven's readers, then each mod made with scripts/new-mod that reads a file: key=value
+// lines of a key it does not know (every line is split and looked up).
+std::vector<Reader> Readers() {
+  std::vector<Reader> readers = kHandWired;
+  const std::vector<std::string> with_settings = MODS_WITH_SETTINGS_NAMES;
+  for (const hostsim::KitRoutine& routine : hostsim::KitRoutines()) {
+    if (std::find(with_settings.begin(), with_settings.end(), routine.mod) == with_settings.end()) {
+      continue;
+    }
+    readers.push_back({std::string(routine.mod) + ", key=value lines", routine.mod,
+                       [](std::size_t n) { return Filled("", "some_key = 12\n", n, ""); }});
+  }
+  return readers;
+}
+
 double SecondsOfStartAndStop(const Reader& reader, const modtest::SettingsFolder& folder) {
   hostsim::Reset();
   std::string error;
   std::unique_ptr<loader::Mod> mod =
       loader::Mod::Load(modtest::ModPath(reader.mod), modtest::HostImportOverrides(), &error);
   if (!mod) {
-    std::fprintf(stderr, "cannot load mod_%s: %s\n", reader.mod, error.c_str());
+    std::fprintf(stderr, "cannot load mod_%s: %s\n", reader.mod.c_str(), error.c_str());
     std::exit(2);
   }
   const auto start = std::chrono::steady_clock::now();
@@ -98,14 +117,14 @@ int main() {
   mallopt(M_TOP_PAD, 64 << 20);
   hostsim::LayOut();
   modtest::SettingsFolder folder;
-  for (const Reader& reader : kReaders) {
+  for (const Reader& reader : Readers()) {
     for (const std::size_t mib : {1u, 16u}) {
       folder.Write(std::string("vornik.mod.") + reader.mod, reader.content(mib * kMiB));
       double best = 1e9;
       for (int run = 0; run < (mib == 1 ? 7 : 3); ++run) {
         best = std::min(best, SecondsOfStartAndStop(reader, folder));
       }
-      std::printf("reader\t%s\t%zu\t%.6f\t%s\n", reader.name, mib, best,
+      std::printf("reader\t%s\t%zu\t%.6f\t%s\n", reader.name.c_str(), mib, best,
                   reader.unbudgeted != nullptr ? reader.unbudgeted : "");
       std::fflush(stdout);
     }

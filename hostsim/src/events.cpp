@@ -118,6 +118,7 @@ const char* RoutineName(Routine routine) {
       return "FindItemParamRecord";
     case Routine::kGetTitleText:
       return "GetTitleText";
+      // new-mod: routine names above this line
   }
   return "?";
 }

@@ -6,6 +6,7 @@
 
 #define SIM_CDECL __attribute__((cdecl))
 #define SIM_THISCALL __attribute__((thiscall))
+#define SIM_STDCALL __attribute__((stdcall))
 
 namespace hostsim::sim {
 
@@ -72,5 +73,8 @@ void* SIM_CDECL FindItemParamRecord(std::uint32_t value, std::int32_t second);
 
 // Title.
 std::int32_t SIM_CDECL GetTitleText(std::uint32_t item_id, char* buffer, std::uint32_t* colour);
+
+// Routines laid out for mods made with scripts/new-mod.
+// new-mod: routine implementations above this line
 
 }  // namespace hostsim::sim

@@ -109,6 +109,7 @@ const std::vector<StubSpec>& Specs() {
       {a::kReadMessageInt32, R::kReadMessageInt32, Code(&sim::ReadMessageInt32), kShortJump},
       {a::kProjectToScreen, R::kProjectToScreen, Code(&sim::ProjectToScreen), kBranch},
       {a::kMeasureText, R::kMeasureText, Code(&sim::MeasureText), kPush8},
+      // new-mod: routine stubs above this line
   };
   return specs;
 }

@@ -131,7 +131,7 @@ const modframe::Hook kHooks[] = {
 const modframe::ModDefinition modframe::kThisMod = {
     "vornik.mod.itemlv",
     "1.0",
-    nullptr,
+    nullptr,  // no settings: the folder Start receives is never read
     modframe::SettingsPathRule::kMustFit,
     kHooks,
     sizeof kHooks / sizeof kHooks[0],

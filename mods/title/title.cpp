@@ -72,7 +72,7 @@ const modframe::Hook kHooks[] = {
 const modframe::ModDefinition modframe::kThisMod = {
     "vornik.mod.title",
     "1.1",
-    nullptr,
+    nullptr,  // no settings: the folder Start receives is never read
     modframe::SettingsPathRule::kMustFit,
     kHooks,
     sizeof kHooks / sizeof kHooks[0],

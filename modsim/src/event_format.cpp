@@ -82,6 +82,7 @@ Layout LayoutOf(Routine routine) {
       return {"xi", "p"};
     case Routine::kGetTitleText:
       return {"ipp", "xi"};
+      // new-mod: routines shown as words above this line
   }
   return {"x", "x"};
 }

@@ -1,6 +1,9 @@
 // Reading and checking a scenario.
 #include "scenario.h"
 
+#include <hostsim/kit.h>
+
+#include "mod_list.h"
 #include "statements.h"
 
 #include <cerrno>
@@ -10,6 +13,13 @@
 
 namespace modsim {
 namespace {
+
+// "a, b, c".
+std::string Listed(const std::vector<std::string>& names) {
+  std::string out;
+  for (const std::string& name : names) out += (out.empty() ? "" : ", ") + name;
+  return out;
+}
 
 // A word of the line: its text, unquoted, and whether it had quotes.
 struct Token {
@@ -193,8 +203,16 @@ std::string Check(ValueKind kind, const std::string& value, const std::string& w
       for (const std::string& name : ModShortNames()) {
         if (value == name) return {};
       }
-      return "expected a mod (clock, enemy, power, social, cooldown, itemlv, title) for " + what +
-             got;
+      return "expected a mod (" + Listed(ModShortNames()) + ") for " + what + got;
+    case ValueKind::kKitMod: {
+      std::string kit;
+      for (const hostsim::KitRoutine& routine : hostsim::KitRoutines()) {
+        if (value == routine.mod) return {};
+        kit += (kit.empty() ? "" : ", ") + std::string(routine.mod);
+      }
+      return "expected a mod made with scripts/new-mod (" + (kit.empty() ? "none yet" : kit) +
+             ") for " + what + got;
+    }
     case ValueKind::kNewName: {
       if (value.empty() || value.find_first_of(",=") != std::string::npos) {
         return "expected a record name (no ',' or '=') for " + what + got;
@@ -278,7 +296,8 @@ std::string CheckStatement(const std::vector<Token>& tokens, Statement* statemen
   if (keyword == "settings") {
     const std::string& mod = statement->words[0];
     if (SettingsNameOf(mod).empty()) {
-      return "expected a mod with a settings file (clock, enemy, power, social), got '" + mod + "'";
+      return "expected a mod with a settings file (" + Listed(ModsWithSettings()) + "), got '" +
+             mod + "'";
     }
     if (context->started.count(mod)) {
       return "settings of '" + mod + "' must come before it is started";
@@ -382,15 +401,18 @@ bool ParseScenario(const std::string& file, const std::string& text, Scenario* s
 }
 
 const std::vector<std::string>& ModShortNames() {
-  static const std::vector<std::string> names = {"clock",    "enemy",  "power", "social",
-                                                 "cooldown", "itemlv", "title"};
+  static const std::vector<std::string> names = MODS_ALL_NAMES;
+  return names;
+}
+
+const std::vector<std::string>& ModsWithSettings() {
+  static const std::vector<std::string> names = MODS_WITH_SETTINGS_NAMES;
   return names;
 }
 
 std::string SettingsNameOf(const std::string& short_name) {
-  if (short_name == "clock" || short_name == "enemy" || short_name == "power" ||
-      short_name == "social") {
-    return "vornik.mod." + short_name;
+  for (const std::string& name : ModsWithSettings()) {
+    if (short_name == name) return "vornik.mod." + short_name;
   }
   return {};
 }

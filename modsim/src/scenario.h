@@ -47,8 +47,10 @@ struct Scenario {
 bool ParseScenario(const std::string& file, const std::string& text, Scenario* scenario,
                    ParseError* error);
 
-// The seven mods by short name ("clock" ... "title"), in the package's order.
+// Every mod by short name ("clock" ...), in the order of cmake/ModList.cmake.
 const std::vector<std::string>& ModShortNames();
+// The mods that read a settings file.
+const std::vector<std::string>& ModsWithSettings();
 // The settings name of a mod with a settings file ("vornik.mod.clock"), or "" if it has none.
 std::string SettingsNameOf(const std::string& short_name);
 

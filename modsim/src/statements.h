@@ -16,7 +16,8 @@ enum class ValueKind {
   kPoint3,     // x,y,z
   kSize,       // WxH
   kIntList,    // a,b,c
-  kMod,        // one of the seven mods' short names
+  kMod,        // a mod's short name
+  kKitMod,     // a mod made with scripts/new-mod: the routine laid out for it is called
   kCharacter,  // a record declared earlier, of this kind
   kIcon,
   kForm,

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
 
 #include "run.h"
 
@@ -207,6 +209,24 @@ bool Run::Step(const Statement& s) {
     const std::vector<float> at = s.Floats("at");
     hs::game::WriteText(text, static_cast<std::int32_t>(at[0]), static_cast<std::int32_t>(at[1]),
                         colour, kOutlineBlack);
+  } else if (k == "call") {
+    const hs::KitRoutine& routine = *hs::KitRoutineOf(s.words[0]);
+    // The words as written, each decimal or 0x hexadecimal (the statement's rule checked them).
+    std::vector<std::uint32_t> args;
+    if (s.Has("args")) {
+      std::stringstream words(s.Text("args"));
+      for (std::string word; std::getline(words, word, ',');) {
+        const std::size_t digits = word[0] == '-' ? 1 : 0;
+        const bool hex = word.compare(digits, 2, "0x") == 0 || word.compare(digits, 2, "0X") == 0;
+        args.push_back(static_cast<std::uint32_t>(std::stoll(word, nullptr, hex ? 16 : 10)));
+      }
+    }
+    const std::uint32_t self = s.Has("this") ? static_cast<std::uint32_t>(s.Int("this")) : 0;
+    const std::uint32_t answer = hs::CallKitRoutine(routine, self, args);
+    FlushEvents();
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(answer));
+    log_ << "  modsim: " << hs::RoutineName(routine.routine) << " answered " << text << "\n";
   } else if (k == "frame") {
     renderer_->BeginFrame();
   } else if (k == "render") {

@@ -47,7 +47,12 @@ TEST(ColourAdvice, GivesTheWrittenColourOpaqueAndNeverBlackForAnotherColour) {
     const std::string advice = c.advice;
     ASSERT_EQ(report.Count(check::Level::kWarning), advice.empty() ? 0u : 1u);
     if (advice.empty()) continue;
-    const check::Finding& warning = report.files[1].findings.back();
+    const check::FileReport* enemy = nullptr;
+    for (const check::FileReport& file : report.files) {
+      if (file.mod == kEnemy) enemy = &file;
+    }
+    ASSERT_NE(enemy, nullptr);
+    const check::Finding& warning = enemy->findings.back();
     EXPECT_EQ(warning.line, 2u);
     EXPECT_NE(warning.text.find(advice), std::string::npos);
     const bool black = advice.find("FF000000") != std::string::npos;

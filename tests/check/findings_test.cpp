@@ -5,12 +5,14 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <modtest/modtest.h>
 
 #include "checks.h"
 #include "command_line.h"
 #include "fixture_folder.h"
+#include "mod_list.h"
 #include "output.h"
 
 namespace {
@@ -100,7 +102,9 @@ std::string ReadPackageFile(const std::string& mod) {
 
 TEST(PackageSettings, GiveNoWarningAndExitStatusZero) {
   modtest::SettingsFolder folder;
-  for (const char* mod : {kClock, kEnemy, kPower, kSocial}) folder.Write(mod, ReadPackageFile(mod));
+  for (const std::string& name : std::vector<std::string>(MODS_WITH_SETTINGS_NAMES)) {
+    folder.Write("vornik.mod." + name, ReadPackageFile("vornik.mod." + name));
+  }
   const check::Report report = check::CheckFolder(folder.dir());
   SCOPED_TRACE(Describe(report));
   EXPECT_EQ(report.Count(kWarning), 0u);

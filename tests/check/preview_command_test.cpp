@@ -14,6 +14,7 @@
 #include <loader/loader.h>
 
 #include "fake_console.h"
+#include "fixture_folder.h"
 #include "output.h"
 #include "preview_command.h"
 #include "preview_picture.h"
@@ -87,6 +88,7 @@ TEST(PreviewCommand, PrintsTheChecksFindingsAndItsExitStatus) {
     folder.Write("vornik.mod.enemy", c.enemy);
     folder.Write("vornik.mod.power", "{:power:}\n");
     folder.Write("vornik.mod.social", "btnForum=https://example.org/\n");
+    check_test::WriteOtherModsPackageFiles(folder);
     const check::Report report = check::CheckFolder(folder.dir());
     FakeConsole console;
     EXPECT_EQ(check::RunPreview(PicturePath(folder), report, loader::ExecutableDir(), console),
@@ -121,6 +123,7 @@ TEST(PreviewCommand, TextOrPictureOffTheScreenIsAWarning) {
     folder.Write("vornik.mod.enemy", c.enemy);
     folder.Write("vornik.mod.power", "{:power:}\n");
     folder.Write("vornik.mod.social", "btnForum=https://example.org/\n");
+    check_test::WriteOtherModsPackageFiles(folder);
     const check::Report report = check::CheckFolder(folder.dir());
     FakeConsole console;
     const int status =

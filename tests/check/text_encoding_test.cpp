@@ -15,6 +15,7 @@
 #include "fake_console.h"
 #include "fixture_folder.h"
 #include "json_reader.h"
+#include "mod_list.h"
 #include "output.h"
 #include "printable.h"
 #include "program.h"
@@ -218,7 +219,9 @@ TEST(JsonOutput, NamesTheFolderAsWrittenAndWhenItIsProbablyNotTheSettingsFolder)
       EXPECT_EQ(finding["level"].text, "warning");
       EXPECT_NE(finding["text"].text.find("this is probably not the settings folder"),
                 std::string::npos);
-      EXPECT_EQ(json["warnings"].number, 5);  // four missing files and the folder
+      // Every file missing, and the folder.
+      EXPECT_EQ(json["warnings"].number,
+                static_cast<double>(std::vector<std::string>(MODS_WITH_SETTINGS_NAMES).size() + 1));
     }
     fs::remove_all(fs::u8path(folder));
   }

@@ -31,7 +31,22 @@ bool IsClockText(const std::string& text) {
 
 }  // namespace
 
+int GroupCount() {
+  return kHandWiredGroups + static_cast<int>(hostsim::KitRoutines().size());
+}
+
+Group KitGroup(const std::string& mod) {
+  const auto& kit = hostsim::KitRoutines();
+  std::size_t i = 0;
+  while (i < kit.size() && mod != kit[i].mod) ++i;
+  return static_cast<Group>(kHandWiredGroups + static_cast<int>(i));
+}
+
 const char* GroupName(Group group) {
+  const int index = static_cast<int>(group);
+  if (index >= kHandWiredGroups) {
+    return hostsim::RoutineName(hostsim::KitRoutines().at(index - kHandWiredGroups).routine);
+  }
   switch (group) {
     case Group::kClock:
       return "clock";
@@ -140,6 +155,10 @@ void HostLoop::Round(bool check) {
   Account(Group::kItemIcon, ItemIcon(false), check);
   Account(Group::kItemInBox, ItemIcon(true), check);
   Account(Group::kTitle, Title(), check);
+  const auto& kit = hostsim::KitRoutines();
+  for (std::size_t i = 0; i < kit.size(); ++i) {
+    Account(static_cast<Group>(kHandWiredGroups + static_cast<int>(i)), Kit(kit[i]), check);
+  }
 }
 
 HostLoop::Outcome HostLoop::Clock() {
@@ -300,6 +319,24 @@ HostLoop::Outcome HostLoop::Title() {
   }
   return {false, Seen::kHooked,
           "host ran " + std::to_string(host) + " times, text '" + std::string(text) + "'"};
+}
+
+// A kit mod's replacement hands the call on unchanged: the host's routine runs once with the
+// words the game gave and its answer comes back, hooked or not. Whether the call met the hook
+// shows in the routine's first byte, read before and after the call (a call that overlaps a
+// change counts as unhooked).
+HostLoop::Outcome HostLoop::Kit(const hostsim::KitRoutine& routine) {
+  const auto first_byte = [&] {
+    return *reinterpret_cast<const volatile std::uint8_t*>(routine.address);
+  };
+  const std::uint8_t laid = hostsim::StubBytes(routine.address).at(0);
+  const std::uint8_t before = first_byte();
+  const std::string failure = reliability::CallKitRoutine(routine);
+  const std::uint8_t after = first_byte();
+  calls_.fetch_add(1, std::memory_order_relaxed);
+  const Seen seen = before != laid && after != laid ? Seen::kHooked : Seen::kUnhooked;
+  if (!failure.empty()) return {false, seen, failure};
+  return {true, seen, ""};
 }
 
 }  // namespace live

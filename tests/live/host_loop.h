@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include <hostsim/kit.h>
+
 #include "scenario.h"
 
 namespace live {
@@ -27,8 +29,14 @@ enum class Group {
   kItemIcon,   // DrawItemIcon
   kItemInBox,  // DrawItemIconInBox
   kTitle,      // GetTitleText
+  // Then one group for each routine laid out for a mod made with scripts/new-mod:
+  // Group(kHandWiredGroups + its place in hostsim::KitRoutines()).
 };
-inline constexpr int kGroupCount = 8;
+inline constexpr int kHandWiredGroups = 8;
+// Every group: the eight, then one per kit routine.
+int GroupCount();
+// The group of the routine laid out for the kit mod `mod`, which must have one.
+Group KitGroup(const std::string& mod);
 
 class HostLoop {
  public:
@@ -79,17 +87,18 @@ class HostLoop {
   Outcome Cooldown();
   Outcome ItemIcon(bool in_box);
   Outcome Title();
+  Outcome Kit(const hostsim::KitRoutine& routine);
 
   reliability::World& world_;
   std::uint32_t clock_time_ = 0;
-  std::uint32_t depth_limit_[kGroupCount] = {};
+  std::vector<std::uint32_t> depth_limit_ = std::vector<std::uint32_t>(GroupCount());
   std::atomic<bool> stop_{false};
   std::atomic<bool> failed_{false};
   std::atomic<long> calls_{0};
   std::atomic<long> reentered_after_splice_{0};
   const std::atomic<long>* splices_ = nullptr;
-  std::atomic<long> hooked_[kGroupCount] = {};
-  std::atomic<long> unhooked_[kGroupCount] = {};
+  std::vector<std::atomic<long>> hooked_ = std::vector<std::atomic<long>>(GroupCount());
+  std::vector<std::atomic<long>> unhooked_ = std::vector<std::atomic<long>>(GroupCount());
   mutable std::mutex failure_mutex_;
   std::string failure_;
   std::thread thread_;

@@ -35,16 +35,26 @@ void PrintTo(const ModCase& mod, std::ostream* out) {
   *out << mod.name;
 }
 
+// Every mod of cmake/ModList.cmake: the seven (the lifecycle's ModId order), then each mod made
+// with scripts/new-mod with the group of its routine.
 const std::vector<ModCase>& AllMods() {
-  static const std::vector<ModCase> mods = {
-      {"clock", {Group::kClock}},
-      {"enemy", {Group::kHostility, Group::kNameplate}},
-      {"power", {Group::kNameplate}},
-      {"social", {Group::kSocial}},
-      {"cooldown", {Group::kCooldown}},
-      {"itemlv", {Group::kItemIcon, Group::kItemInBox}},
-      {"title", {Group::kTitle, Group::kNameplate}},
-  };
+  static const std::vector<ModCase> mods = [] {
+    std::vector<ModCase> all = {
+        {"clock", {Group::kClock}},
+        {"enemy", {Group::kHostility, Group::kNameplate}},
+        {"power", {Group::kNameplate}},
+        {"social", {Group::kSocial}},
+        {"cooldown", {Group::kCooldown}},
+        {"itemlv", {Group::kItemIcon, Group::kItemInBox}},
+        {"title", {Group::kTitle, Group::kNameplate}},
+    };
+    for (reliability::ModId id : reliability::AllMods()) {
+      if (const hostsim::KitRoutine* kit = reliability::KitRoutineOf(id)) {
+        all.push_back({kit->mod, {live::KitGroup(kit->mod)}});
+      }
+    }
+    return all;
+  }();
   return mods;
 }
 
@@ -84,7 +94,7 @@ class LiveThreadsTest : public modtest::HostTest {
   static void Report(const char* what, long cycles, const live::HostLoop& loop,
                      Clock::duration took) {
     long hooked = 0;
-    for (int g = 0; g < live::kGroupCount; ++g) hooked += loop.hooked(static_cast<Group>(g));
+    for (int g = 0; g < live::GroupCount(); ++g) hooked += loop.hooked(static_cast<Group>(g));
     std::printf(
         "live threads: %s: %ld cycles, %ld host calls (%ld checked groups hooked) in %.1f s\n",
         what, cycles, loop.calls(), hooked, std::chrono::duration<double>(took).count());
@@ -133,10 +143,10 @@ INSTANTIATE_TEST_SUITE_P(EachMod, OneModLive, ::testing::ValuesIn(AllMods()),
                            return std::string(info.param.name);
                          });
 
-// All seven started in a random order and stopped in another: DrawNameplate's three hooks are
+// All mods started in a random order and stopped in another: DrawNameplate's three hooks are
 // added on top of each other and taken out of the middle of their chain as often as from its
 // top.
-TEST_F(LiveThreadsTest, AllSevenStartAndStopInVaryingOrders) {
+TEST_F(LiveThreadsTest, AllModsStartAndStopInVaryingOrders) {
   const long kCycles = CyclesFor(100);
   reliability::World world;
   std::vector<loader::Mod*> mods;
@@ -181,14 +191,14 @@ TEST_F(LiveThreadsTest, AllSevenStartAndStopInVaryingOrders) {
     ++cycles;
   }
   loop.Finish();
-  Report("all seven", cycles, loop, Clock::now() - begin);
+  Report("all mods", cycles, loop, Clock::now() - begin);
   std::printf(
-      "live threads: all seven: %ld splices; %ld calls overlapping one entered the "
+      "live threads: all mods: %ld splices; %ld calls overlapping one entered the "
       "routine again from its top\n",
       splices.load() / 2, loop.reentered_after_splice());
   ASSERT_FALSE(loop.failed()) << "cycle " << cycles << ": " << loop.failure();
   std::vector<Group> every;
-  for (int g = 0; g < live::kGroupCount; ++g) every.push_back(static_cast<Group>(g));
+  for (int g = 0; g < live::GroupCount(); ++g) every.push_back(static_cast<Group>(g));
   ExpectBothWays(loop, every);
 }
 

@@ -46,6 +46,8 @@ const std::vector<BadCase> kCases = {
     {"start clock\nstart clock\n", 2, "the mod 'clock' is already started"},
     {"stop clock\n", 1, "expected a started mod, got 'clock'"},
     {"settings itemlv \"x=1\"\n", 1, "expected a mod with a settings file"},
+    {"call clock\n", 1, "expected a mod made with scripts/new-mod ("},
+    {"call\n", 1, "expected 1 word(s) after 'call', got 0"},
     {"start enemy\nsettings enemy \"maps=Arena\"\n", 2,
      "settings of 'enemy' must come before it is started"},
     {"settings enemy maps=Arena\n", 1, "'settings' has no option 'maps='"},

@@ -19,6 +19,7 @@
 #include <modtest/modtest.h>
 
 #include "reliability_support.h"
+#include "scenario.h"
 
 namespace {
 
@@ -231,6 +232,20 @@ TEST_F(HostileSettingsTest, EveryModSurvivesRandomBytes) {
     for (unsigned seed = 1; seed <= 8; ++seed) {
       SCOPED_TRACE(std::string(mod.mod) + ", seed " + std::to_string(seed));
       mod.start_and_read(RandomBytes(4096, seed));
+      TearDown();
+      SetUp();
+    }
+  }
+  // The mods made with scripts/new-mod that read a file: the game's call still gets the host's
+  // answer.
+  for (reliability::ModId id : reliability::AllMods()) {
+    const hostsim::KitRoutine* routine = reliability::KitRoutineOf(id);
+    if (routine == nullptr || !reliability::HasSettings(id)) continue;
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+      SCOPED_TRACE(std::string(routine->mod) + ", seed " + std::to_string(seed));
+      Place(std::string("vornik.mod.") + routine->mod, {RandomBytes(4096, seed)});
+      StartMod(routine->mod, folder_.dir());
+      EXPECT_EQ(reliability::CallKitRoutine(*routine), "");
       TearDown();
       SetUp();
     }

@@ -1,4 +1,4 @@
-// All seven mods in one simulated host, loaded, started, stopped and unloaded in a seeded
+// All mods in one simulated host, loaded, started, stopped and unloaded in a seeded
 // random order, any mod at any time, as a loader may choose: after every step a frame runs
 // every hooked routine and checks that exactly the started mods' hooks run, DrawNameplate's
 // three in chain order (the last started first). After the last unload every host routine
@@ -25,8 +25,8 @@
 
 namespace {
 
-using reliability::kAllMods;
-using reliability::kModCount;
+using reliability::AllMods;
+using reliability::ModCount;
 using reliability::ModId;
 
 enum class Phase { kUnloaded, kLoaded, kStarted, kStopped };
@@ -114,7 +114,7 @@ class LifecycleStressTest : public modtest::HostTest {
 
   // Each mod loaded, started, stopped and unloaded `cycles` times.
   void CycleEachMod(int cycles) {
-    for (ModId id : kAllMods) {
+    for (ModId id : AllMods()) {
       for (int i = 0; i < cycles; ++i) {
         Load(id);
         Start(id);
@@ -125,7 +125,7 @@ class LifecycleStressTest : public modtest::HostTest {
   }
 
   void UnloadAll() {
-    for (ModId id : kAllMods) Unload(id);
+    for (ModId id : AllMods()) Unload(id);
   }
 
   static bool AllStubsAsLaidOut(std::string* changed) {
@@ -156,7 +156,7 @@ class LifecycleStressTest : public modtest::HostTest {
     std::mt19937 random(seed);
     std::vector<std::string> recent;
     for (int step = 0; step < kSteps; ++step) {
-      const ModId id = kAllMods[random() % kModCount];
+      const ModId id = AllMods()[random() % ModCount()];
       const std::string what = Step(id, random);
       if (HasFatalFailure()) return;
       recent.push_back(what);
@@ -175,11 +175,11 @@ class LifecycleStressTest : public modtest::HostTest {
   }
 
   std::unique_ptr<reliability::Scenario> scenario_;
-  std::array<Slot, kModCount> slots_;
+  std::vector<Slot> slots_ = std::vector<Slot>(ModCount());
   std::vector<ModId> running_;
 };
 
-TEST_F(LifecycleStressTest, SeededRandomOrderOfAllSevenMods) {
+TEST_F(LifecycleStressTest, SeededRandomOrderOfAllMods) {
   constexpr unsigned kSeed = 20261222;
   if (!reliability::HeapUsageSurvivesUnloading()) {
     RunSequence(kSeed);
@@ -218,7 +218,7 @@ TEST_F(LifecycleStressTest, UnloadGivesTheHeapBack) {
   if (!reliability::HeapUsageAvailable()) GTEST_SKIP() << "no heap count here";
   scenario_ = std::make_unique<reliability::Scenario>();
   const int cycles = reliability::LongRun() ? kLongUnloadCycles : kUnloadCycles;
-  for (ModId id : kAllMods) {
+  for (ModId id : AllMods()) {
     SCOPED_TRACE(reliability::ShortName(id));
     // The heap bytes that `cycles` cycles leave in use, after kWarmUpCycles of them.
     auto left_by_cycles = [&](bool start_and_stop) {
@@ -291,7 +291,7 @@ TEST_F(LifecycleStressTest, UnloadGivesTheTlsIndexBack) {
     bool start;
     bool stop;
   } kEnds[] = {{"never started", false, false}, {"running", true, false}, {"stopped", true, true}};
-  for (ModId id : kAllMods) {
+  for (ModId id : AllMods()) {
     SCOPED_TRACE(reliability::ShortName(id));
     for (const auto& end : kEnds) {
       SCOPED_TRACE(end.what);

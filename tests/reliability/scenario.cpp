@@ -3,8 +3,11 @@
 #include <hostsim/hostsim.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "mod_list.h"
 #include "reliability_support.h"
 
 namespace reliability {
@@ -19,7 +22,68 @@ std::string Expect(bool ok, const char* mod, const std::string& what) {
 
 }  // namespace
 
+const std::vector<ModId>& AllMods() {
+  static const std::vector<ModId> mods = [] {
+    std::vector<ModId> all;
+    const std::vector<std::string> names = MODS_ALL_NAMES;
+    for (const std::string& name : names) {
+      std::size_t id = 0;
+      while (id < kHandWiredCount && name != ShortName(static_cast<ModId>(id))) ++id;
+      const auto& kit = hostsim::KitRoutines();
+      for (std::size_t i = 0; id == kHandWiredCount && i < kit.size(); ++i) {
+        if (name == kit[i].mod) id = kHandWiredCount + i;
+      }
+      if (id == kHandWiredCount && hostsim::KitRoutineOf(name) == nullptr) {
+        std::fprintf(stderr,
+                     "mod_%s of cmake/ModList.cmake has no checks: it is none of the seven and "
+                     "no routine of hostsim's kit table was laid out for it\n",
+                     name.c_str());
+        std::abort();
+      }
+      all.push_back(static_cast<ModId>(id));
+    }
+    return all;
+  }();
+  return mods;
+}
+
+std::size_t ModCount() {
+  return AllMods().size();
+}
+
+const hostsim::KitRoutine* KitRoutineOf(ModId mod) {
+  const std::size_t id = static_cast<std::size_t>(mod);
+  if (id < kHandWiredCount) return nullptr;
+  return &hostsim::KitRoutines().at(id - kHandWiredCount);
+}
+
+bool HasSettings(ModId mod) {
+  const std::vector<std::string> names = MODS_WITH_SETTINGS_NAMES;
+  return std::find(names.begin(), names.end(), ShortName(mod)) != names.end();
+}
+
+std::string CallKitRoutine(const hostsim::KitRoutine& routine) {
+  hostsim::ClearEvents();
+  const std::uint32_t answer = hostsim::CallKitRoutine(routine, kKitReceiver, kKitArgs);
+  const std::vector<std::uint32_t> given(kKitArgs.begin(), kKitArgs.begin() + routine.arg_count);
+  const std::uint32_t receiver =
+      routine.convention == hostsim::Convention::kThiscall ? kKitReceiver : 0;
+  const auto calls = hostsim::EventsOf(routine.routine);
+  if (calls.size() != 1) {
+    return std::string(routine.mod) + ": the host's routine ran " + std::to_string(calls.size()) +
+           " times";
+  }
+  if (calls[0].receiver != receiver || calls[0].args != given) {
+    return std::string(routine.mod) + ": the host's routine was given other words";
+  }
+  if (answer != hostsim::KitAnswer(receiver, given)) {
+    return std::string(routine.mod) + ": the game got another answer than the host's";
+  }
+  return "";
+}
+
 const char* ShortName(ModId mod) {
+  if (const hostsim::KitRoutine* kit = KitRoutineOf(mod)) return kit->mod;
   switch (mod) {
     case ModId::kClock:
       return "clock";
@@ -98,6 +162,11 @@ std::string Scenario::Frame(const std::vector<ModId>& running) {
   };
   std::string failures;
   for (const std::string& check : checks) {
+    if (!check.empty()) failures += check + "; ";
+  }
+  for (ModId mod : AllMods()) {
+    if (KitRoutineOf(mod) == nullptr) continue;
+    const std::string check = CheckKit(mod, is_running(mod));
     if (!check.empty()) failures += check + "; ";
   }
   hostsim::ClearEvents();
@@ -235,6 +304,19 @@ std::string Scenario::CheckTitle(bool running) {
   }
   return Expect(!host_ran && std::string(title_text_) == kTitleText && colour == kTitleColour,
                 "title", "the item's own title was not given");
+}
+
+// A mod made with scripts/new-mod hands every call on unchanged; its hook is at the routine
+// exactly while it runs. (A mod whose replacement changes what the host does gets a check of
+// its own, as the seven have.)
+std::string Scenario::CheckKit(ModId mod, bool running) {
+  const hostsim::KitRoutine& routine = *KitRoutineOf(mod);
+  const std::vector<std::uint8_t> laid = hostsim::StubBytes(routine.address);
+  const bool hooked = hostsim::CurrentBytes(routine.address, laid.size()) != laid;
+  if (hooked != running) {
+    return std::string(routine.mod) + (running ? ": no hook while it runs" : ": a hook left");
+  }
+  return CallKitRoutine(routine);
 }
 
 }  // namespace reliability

@@ -1,9 +1,10 @@
-// One simulated host with all seven mods: the records a frame draws, built once and kept for
+// One simulated host with every mod: the records a frame draws, built once and kept for
 // the whole run (mod_clock keeps the label it found), the settings files, and a frame that
 // calls every hooked host routine once and checks that exactly the started mods' hooks ran,
 // DrawNameplate's three in the order of the chain.
 #pragma once
 
+#include <hostsim/kit.h>
 #include <loader/loader.h>
 #include <modtest/modtest.h>
 
@@ -15,13 +16,26 @@
 
 namespace reliability {
 
-enum class ModId { kClock, kEnemy, kPower, kSocial, kCooldown, kItemlv, kTitle };
-inline constexpr std::size_t kModCount = 7;
-inline constexpr std::array<ModId, kModCount> kAllMods = {
-    ModId::kClock,    ModId::kEnemy,  ModId::kPower, ModId::kSocial,
-    ModId::kCooldown, ModId::kItemlv, ModId::kTitle};
+// The seven mods with checks of their own; a mod made with scripts/new-mod is
+// ModId(kHandWiredCount + its place in hostsim::KitRoutines()).
+enum class ModId : std::size_t { kClock, kEnemy, kPower, kSocial, kCooldown, kItemlv, kTitle };
+inline constexpr std::size_t kHandWiredCount = 7;
 
+// Every mod of cmake/ModList.cmake, in its order. A mod there that is neither one of the seven
+// nor made with scripts/new-mod stops the process with a message: it would go unchecked.
+const std::vector<ModId>& AllMods();
+std::size_t ModCount();
 const char* ShortName(ModId mod);
+// The routine laid out for a mod made with scripts/new-mod, or null for one of the seven.
+const hostsim::KitRoutine* KitRoutineOf(ModId mod);
+bool HasSettings(ModId mod);
+
+// What the scenario's frame passes to a kit mod's routine, and the receiver of a thiscall one.
+inline constexpr std::uint32_t kKitReceiver = 0x00601000;  // any object: the routine records it
+inline const std::vector<std::uint32_t> kKitArgs = {7, 0xFFFFFFF9u, 0x12345678, 0, 1, 2, 3, 4};
+// Calls the kit mod's routine as the game does; "" when the host's routine ran once, was given
+// the words unchanged and its answer came back, or what went wrong.
+std::string CallKitRoutine(const hostsim::KitRoutine& routine);
 
 // What the settings and records make each mod show.
 inline constexpr std::uint32_t kEnemyColour = 0xFFAA0000;
@@ -77,6 +91,7 @@ class Scenario {
   std::string CheckCooldown(bool running);
   std::string CheckItemlv(bool running);
   std::string CheckTitle(bool running);
+  std::string CheckKit(ModId mod, bool running);
 
   World world_;
   std::uint32_t clock_time_ = 0;

@@ -1,4 +1,4 @@
-// Frames with all seven mods started: every frame checked, and the heap in use at the end the
+// Frames with every mod started: every frame checked, and the heap in use at the end the
 // same as after the first thousand frames.
 #include <gtest/gtest.h>
 
@@ -25,10 +25,10 @@ class SoakTest : public modtest::HostTest {};
 constexpr long kFrames = 150000;
 constexpr long kLongFrames = 1000000;
 
-TEST_F(SoakTest, FramesWithAllSevenModsKeepTheHeap) {
+TEST_F(SoakTest, FramesWithAllModsKeepTheHeap) {
   reliability::Scenario scenario;
   std::vector<ModId> running;
-  for (ModId id : reliability::kAllMods) {
+  for (ModId id : reliability::AllMods()) {
     StartMod(reliability::ShortName(id), scenario.settings_dir());
     running.push_back(id);
   }

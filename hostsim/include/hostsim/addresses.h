@@ -48,6 +48,8 @@ inline constexpr std::uintptr_t kReadMessageInt32 = 0x54FA80;
 // Routines reached only through a cell; their stubs sit in the code part like the others.
 inline constexpr std::uintptr_t kProjectToScreen = 0x55A2C0;
 inline constexpr std::uintptr_t kMeasureText = 0x55C4A0;
+// Routines laid out for mods made with scripts/new-mod (hostsim/include/hostsim/kit.h).
+// new-mod: routine addresses above this line
 // Helper that some prologues call (a stand-in for a compiler's stack-check routine).
 inline constexpr std::uintptr_t kPrologueHelper = 0x5FF000;
 

@@ -43,6 +43,8 @@ enum class Routine {
   kDrawItemIconInBox,
   kFindItemParamRecord,
   kGetTitleText,
+  // Routines laid out for mods made with scripts/new-mod.
+  // new-mod: routines above this line
 };
 
 // The routine's name as the log prints it, e.g. "DrawNameplate".
@@ -90,6 +92,8 @@ const char* RoutineName(Routine routine);
 //   FindItemParamRecord             args value, second; read record or 0
 //   GetTitleText                    args item id, buffer, colour ptr; text written;
 //                                   read colour written, value returned
+//   routines laid out for mods made with scripts/new-mod: args the argument words; read the
+//                                   value returned (hostsim/kit.h)
 struct Event {
   Routine routine;
   std::uint32_t receiver = 0;

@@ -7,6 +7,7 @@
 #include "hostsim/events.h"
 #include "hostsim/frame_sink.h"
 #include "hostsim/host.h"
+#include "hostsim/kit.h"
 #include "hostsim/probe.h"
 #include "hostsim/records.h"
 #include "hostsim/winapi_sim.h"

@@ -2,6 +2,7 @@
 // patches and its Stop restores, in one table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ostream>
@@ -11,17 +12,19 @@
 #include <hostsim/hostsim.h>
 #include <modtest/modtest.h>
 
+#include "mod_list.h"
+
 namespace {
 
 struct ModCase {
-  const char* short_name;
-  const char* name;
-  const char* version;
+  std::string short_name;
+  std::string name;
+  std::string version;
   bool has_settings;
   std::vector<std::uintptr_t> hooked;
 };
 
-const ModCase kMods[] = {
+const ModCase kHandWired[] = {
     {"clock", "vornik.mod.clock", "1.0", true, {0x50AF50, 0x4CBE70, 0x4CD2E0}},
     {"enemy", "vornik.mod.enemy", "1.0", true, {0x470690, 0x507090, 0x4D9210, 0x4DB820}},
     {"power", "vornik.mod.power", "1.1", true, {0x510D80, 0x502B00, 0x470690}},
@@ -31,6 +34,27 @@ const ModCase kMods[] = {
     {"title", "vornik.mod.title", "1.1", false, {0x4A1DC0, 0x470690}},
 };
 
+// Every mod of cmake/ModList.cmake: the seven above, and each mod made with scripts/new-mod
+// with the one routine laid out for it (version 1.0 as the kit writes it).
+std::vector<ModCase> AllMods() {
+  const std::vector<std::string> names = MODS_ALL_NAMES;
+  const std::vector<std::string> with_settings = MODS_WITH_SETTINGS_NAMES;
+  std::vector<ModCase> mods;
+  for (const std::string& short_name : names) {
+    const bool has_settings =
+        std::find(with_settings.begin(), with_settings.end(), short_name) != with_settings.end();
+    ModCase found = {short_name, "vornik.mod." + short_name, "1.0", has_settings, {}};
+    for (const ModCase& mod : kHandWired) {
+      if (mod.short_name == short_name) found = mod;
+    }
+    if (const hostsim::KitRoutine* kit = hostsim::KitRoutineOf(short_name)) {
+      found.hooked = {kit->address};
+    }
+    mods.push_back(found);
+  }
+  return mods;
+}
+
 // gtest names a failing case by its mod, not by the record's bytes.
 void PrintTo(const ModCase& mod, std::ostream* out) {
   *out << mod.short_name;
@@ -38,16 +62,16 @@ void PrintTo(const ModCase& mod, std::ostream* out) {
 
 class ModLifecycleTest : public modtest::HostTest, public ::testing::WithParamInterface<ModCase> {};
 
-INSTANTIATE_TEST_SUITE_P(Mods, ModLifecycleTest, ::testing::ValuesIn(kMods),
-                         [](const auto& info) { return std::string(info.param.short_name); });
+INSTANTIATE_TEST_SUITE_P(Mods, ModLifecycleTest, ::testing::ValuesIn(AllMods()),
+                         [](const auto& info) { return info.param.short_name; });
 
 TEST_P(ModLifecycleTest, FillsItsIdentityAndLeavesTheRestOfTheRecordAlone) {
   loader::ModIdentity record;
   std::memset(&record, 0xFF, sizeof record);
   LoadMod(GetParam().short_name).GetModInformation(&record);
 
-  EXPECT_STREQ(record.name, GetParam().name);
-  EXPECT_STREQ(record.version, GetParam().version);
+  EXPECT_STREQ(record.name, GetParam().name.c_str());
+  EXPECT_STREQ(record.version, GetParam().version.c_str());
   EXPECT_STREQ(record.author, "Tarnel");
   EXPECT_EQ(record.code, 3);
   const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
@@ -65,6 +89,7 @@ TEST_P(ModLifecycleTest, FillsItsIdentityAndLeavesTheRestOfTheRecordAlone) {
 
 TEST_P(ModLifecycleTest, StartPatchesEveryHookedRoutineAndStopRestoresIt) {
   const ModCase& mod = GetParam();
+  ASSERT_FALSE(mod.hooked.empty()) << "no hooked routine is known for mod_" << mod.short_name;
   std::vector<std::vector<std::uint8_t>> original;
   for (std::uintptr_t address : mod.hooked) original.push_back(hostsim::StubBytes(address));
 
