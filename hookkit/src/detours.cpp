@@ -14,6 +14,7 @@ LONG win32_code(Error error) {
       return NO_ERROR;
     case ErrorCode::kNoTransaction:
     case ErrorCode::kTransactionOpen:
+    case ErrorCode::kNotOwner:
     case ErrorCode::kDuplicateTarget:
       return ERROR_INVALID_OPERATION;
     case ErrorCode::kNullArgument:

@@ -10,6 +10,8 @@ const char* to_string(ErrorCode code) {
       return "no transaction is open";
     case ErrorCode::kTransactionOpen:
       return "a transaction is already open";
+    case ErrorCode::kNotOwner:
+      return "the transaction belongs to another thread";
     case ErrorCode::kNullArgument:
       return "null slot, routine or detour";
     case ErrorCode::kUnknownInstruction:

@@ -10,6 +10,7 @@ enum class ErrorCode : std::uint8_t {
   kNone,
   kNoTransaction,        // a call that needs an open transaction came without one
   kTransactionOpen,      // DetourTransactionBegin while one is open
+  kNotOwner,             // a call from a thread other than the one that began the transaction
   kNullArgument,         // null slot, null routine or null detour
   kUnknownInstruction,   // the decoder does not know an instruction in the stolen bytes
   kCodeFollowsRetOrJmp,  // code, not filler, follows a ret or jmp inside the first 5 bytes

@@ -44,6 +44,10 @@ void serialize_instruction_fetch();
 // hardly started may lie past its stack's end.
 std::size_t read_stack_words(std::uintptr_t address, std::uintptr_t* words, std::size_t count);
 
+// The calling thread's id in the OS (never 0): a transaction belongs to the thread that began
+// it.
+unsigned long current_thread_id();
+
 // Threads named to a transaction.
 bool is_calling_thread(HANDLE thread);
 // Windows only: stop and restart a named thread. Elsewhere suspending fails: a thread cannot

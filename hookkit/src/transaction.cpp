@@ -31,16 +31,33 @@ Error Transaction::record(Error error, void** slot) {
   return error;
 }
 
+// One atomic step: of threads beginning at once, one owns the transaction; a thread that finds
+// it taken changes nothing (the owner's own second begin is recorded as its error).
 Error Transaction::begin() {
-  if (open_) return last_error_ = fail(ErrorCode::kTransactionOpen, 0);
-  open_ = true;
+  const unsigned long self = os::current_thread_id();
+  unsigned long owner = 0;
+  if (!__atomic_compare_exchange_n(&owner_, &owner, self, false, __ATOMIC_ACQUIRE,
+                                   __ATOMIC_ACQUIRE)) {
+    const Error error = fail(ErrorCode::kTransactionOpen, 0);
+    if (owner == self) last_error_ = error;
+    return error;
+  }
   error_ = Error{};
   error_slot_ = nullptr;
   return Error{};
 }
 
+// Whether the calling thread began the open transaction. Nothing is written either way: the
+// transaction may belong to another thread, or another thread may be beginning one.
+Error Transaction::owned_by_caller(std::uintptr_t address) const {
+  const unsigned long owner = __atomic_load_n(&owner_, __ATOMIC_ACQUIRE);
+  if (owner == 0) return fail(ErrorCode::kNoTransaction, address);
+  if (owner != os::current_thread_id()) return fail(ErrorCode::kNotOwner, address);
+  return Error{};
+}
+
 Error Transaction::update_thread(HANDLE thread) {
-  if (!open_) return last_error_ = fail(ErrorCode::kNoTransaction, 0);
+  if (Error error = owned_by_caller(0)) return error;
   if (error_) return error_;
   if (os::is_calling_thread(thread)) return Error{};
   for (HANDLE named : threads()) {
@@ -67,7 +84,7 @@ bool Transaction::names_target(std::uintptr_t target) const {
 }
 
 Error Transaction::attach(void** slot, void* detour) {
-  if (!open_) return last_error_ = fail(ErrorCode::kNoTransaction, slot);
+  if (Error error = owned_by_caller(reinterpret_cast<std::uintptr_t>(slot))) return error;
   if (error_) return error_;
   if (slot == nullptr || *slot == nullptr || detour == nullptr) {
     return record(fail(ErrorCode::kNullArgument, slot), slot);
@@ -83,7 +100,7 @@ Error Transaction::attach(void** slot, void* detour) {
 }
 
 Error Transaction::detach(void** slot, void* detour) {
-  if (!open_) return last_error_ = fail(ErrorCode::kNoTransaction, slot);
+  if (Error error = owned_by_caller(reinterpret_cast<std::uintptr_t>(slot))) return error;
   if (error_) return error_;
   if (slot == nullptr || *slot == nullptr || detour == nullptr) {
     return record(fail(ErrorCode::kNullArgument, slot), slot);
@@ -110,7 +127,7 @@ Error Transaction::add_pending(const Pending& pending) {
 }
 
 Error Transaction::abort() {
-  if (!open_) return last_error_ = fail(ErrorCode::kNoTransaction, 0);
+  if (Error error = owned_by_caller(0)) return error;
   for (const Pending& pending : pending()) {
     if (pending.kind == Kind::kAttach) discard_block(pending.block);
   }
@@ -122,12 +139,13 @@ void Transaction::finish() {
   for (HANDLE thread : threads()) os::resume_thread(thread);
   thread_count_ = 0;
   pending_count_ = 0;
-  open_ = false;
+  // Last: the next owner finds everything of this transaction done.
+  __atomic_store_n(&owner_, 0, __ATOMIC_RELEASE);
 }
 
 Error Transaction::commit(void*** failed_slot) {
   if (failed_slot != nullptr) *failed_slot = nullptr;
-  if (!open_) return last_error_ = fail(ErrorCode::kNoTransaction, 0);
+  if (Error error = owned_by_caller(0)) return error;
   if (error_) {
     const Error error = error_;
     if (failed_slot != nullptr) *failed_slot = error_slot_;

@@ -1,5 +1,7 @@
 // The Detours transaction: one state object holding the pending hooks, the named threads and
 // the error that sticks after the first failure. Commit applies every pending hook or none.
+// The transaction belongs to the thread that began it until it commits or aborts: every other
+// thread's call is refused and changes nothing.
 #pragma once
 
 #include <cstddef>
@@ -22,7 +24,7 @@ class Transaction {
   Error commit(void*** failed_slot);
   Error abort();
 
-  // The error of the last failed call or commit, for diagnostics.
+  // The error of the owner's last failed call or commit, for diagnostics.
   Error last_error() const { return last_error_; }
 
  private:
@@ -36,6 +38,7 @@ class Transaction {
     DetachPlan plan;             // detach: decided at commit
   };
 
+  Error owned_by_caller(std::uintptr_t address) const;
   Error record(Error error, void** slot);
   bool names_target(std::uintptr_t target) const;
   Error add_pending(const Pending& pending);
@@ -71,7 +74,9 @@ class Transaction {
   static constexpr std::size_t kMaxThreads = 64;
   static constexpr std::size_t kMaxRetired = 64;
 
-  bool open_ = false;
+  // The id of the thread that began the open transaction, 0 when none is open; read and
+  // written with atomic builtins only. Every other member belongs to that thread.
+  unsigned long owner_ = 0;
   Pending pending_[kMaxPending] = {};
   std::size_t pending_count_ = 0;
   HANDLE threads_[kMaxThreads] = {};  // suspended until the transaction ends
