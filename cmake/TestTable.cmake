@@ -31,6 +31,7 @@ set(MODS_TEST_PROCESSORS
   hookkit_thread_test_many         4       4            4
   hookkit_thread_test_unheld       2       2            2
   hookkit_thread_test_named        -       -            2
+  hookkit_thread_test_started      2       2            2
   live_threads_clock               2       2            2
   live_threads_enemy               2       2            2
   live_threads_power               2       2            2

@@ -258,6 +258,92 @@ TEST(Threads, UnnamedThreadRunsThroughWhileHooksChange) {
   EXPECT_TRUE(routine.restored());
 }
 
+// Threads started while hooks change, as a game starts its streaming, audio and network threads
+// while a loader starts mods: a starter keeps eight short-lived threads alive, each calling
+// the routine for a few milliseconds, so that some start (or are still starting) during each
+// commit. Every one of them is held and moved out of the rewritten bytes like any other: none
+// may run a torn jump, the filler or a freed block.
+// Without the later listings a thread started during a commit crashed the test within 1.5 s on
+// Linux and 4 s under Wine (where each commit takes longer).
+#ifdef _WIN32
+constexpr long kStartedCycles = 1000;
+#else
+constexpr long kStartedCycles = 4000;
+#endif
+
+class ThreadStarter {
+ public:
+  explicit ThreadStarter(Routine routine) : routine_(routine), starter_([this] { run(); }) {
+    while (calls_.load() == 0) std::this_thread::yield();
+  }
+  ~ThreadStarter() {
+    stop_.store(true);
+    starter_.join();
+  }
+  long long calls() const { return calls_.load(); }
+  long long started() const { return started_.load(); }
+  long long hooked() const { return hooked_.load(); }
+  long long wrong() const { return wrong_.load(); }
+  int first_wrong() const { return first_wrong_.load(); }
+  void let_run() const {
+    const long long seen = calls();
+    while (calls() < seen + 3) std::this_thread::yield();
+  }
+
+ private:
+  static constexpr int kAlive = 8;
+  static constexpr auto kLifetime = std::chrono::milliseconds(1);
+
+  void run() {
+    std::thread threads[kAlive];
+    for (int next = 0; !stop_.load(); next = (next + 1) % kAlive) {
+      if (threads[next].joinable()) threads[next].join();
+      threads[next] = std::thread([this] { call_for_a_while(); });
+      started_.fetch_add(1, std::memory_order_relaxed);
+    }
+    for (std::thread& thread : threads) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+  void call_for_a_while() {
+    const auto end = std::chrono::steady_clock::now() + kLifetime;
+    while (std::chrono::steady_clock::now() < end) {
+      const int result = routine_(4);
+      if (OneHook(result) == Seen::kHooked) hooked_.fetch_add(1, std::memory_order_relaxed);
+      if (OneHook(result) == Seen::kWrong && wrong_.fetch_add(1, std::memory_order_relaxed) == 0) {
+        first_wrong_.store(result);
+      }
+      calls_.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+
+  Routine routine_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long long> calls_{0};
+  std::atomic<long long> started_{0};
+  std::atomic<long long> hooked_{0};
+  std::atomic<long long> wrong_{0};
+  std::atomic<int> first_wrong_{0};
+  std::thread starter_;
+};
+
+TEST(StartedThreads, ThreadsStartedDuringCommitsAreHeldToo) {
+  Hookable routine(kRoutine);
+  ThreadStarter starter(routine.routine);
+  long done = 0;
+  for (; done < cycles(kStartedCycles) && starter.wrong() == 0 && !HasFailure(); ++done) {
+    EXPECT_EQ(change(Change::kAttach), NO_ERROR);
+    starter.let_run();
+    EXPECT_EQ(change(Change::kDetach), NO_ERROR);
+    starter.let_run();
+  }
+  std::printf("threads started during commits: %ld cycles, %lld threads, %lld calls, %lld hooked\n",
+              done, starter.started(), starter.calls(), starter.hooked());
+  EXPECT_EQ(starter.wrong(), 0) << "first wrong result " << starter.first_wrong();
+  EXPECT_GT(starter.hooked(), 0);
+  EXPECT_TRUE(routine.restored());
+}
+
 // Up to four of the `allowed` processors, from one chosen by the process id on: each preset's
 // copy of the next case runs at the same time in the test suite, and pinned to the same four
 // processors each would mostly wait for the others.
