@@ -84,6 +84,16 @@ const ThreadState& held_thread(std::size_t index);
 void move_held_thread(std::size_t index, std::uintptr_t ip);
 void release_held_threads();
 
+// Runs `step` with every other thread held (see hold_other_threads) and releases them exactly
+// once, whatever the step returns: a commit and its failure path run inside one hold.
+template <typename Step>
+auto while_others_held(const HANDLE* named, std::size_t named_count, Step step) {
+  hold_other_threads(named, named_count);
+  const auto result = step();
+  release_held_threads();
+  return result;
+}
+
 #ifdef HOOKKIT_TEST_SEAMS
 // Tests only (never in a mod's copy): the hold leaves the thread with this id running, as if
 // it could not be suspended. 0 holds every thread again.

@@ -153,25 +153,28 @@ Error Transaction::commit(void*** failed_slot) {
     return error;
   }
   // The other threads stand still from before the first byte is read for planning until the
-  // last block is freed.
-  os::hold_other_threads(threads_, thread_count_);
+  // last block is freed, on the failure path too; the named ones until the transaction ends.
+  const Error error =
+      os::while_others_held(threads_, thread_count_, [&] { return apply(failed_slot); });
+  finish();
+  return error;
+}
+
+Error Transaction::apply(void*** failed_slot) {
   plan_detaches();
+  std::size_t attempted = 0;
   Error error = refresh_attaches(failed_slot);
   if (!error) {
     point_attach_slots();
-    error = write_routines(failed_slot);
+    error = write_routines(failed_slot, &attempted);
   }
-  if (!error) {
-    move_threads();
-    restore_detach_slots();
-    free_or_retire_blocks(os::held_every_thread());
-  }
-  os::release_held_threads();
   if (error) {
-    abort();
+    undo_writes(attempted);
     return error;
   }
-  finish();
+  move_threads();
+  restore_detach_slots();
+  free_or_retire_blocks(os::held_every_thread());
   return Error{};
 }
 
@@ -212,22 +215,32 @@ void Transaction::point_attach_slots() {
   }
 }
 
-// Writes every routine or none: an OS failure part-way puts back what was written and the
-// attach slots' routines.
-Error Transaction::write_routines(void*** failed_slot) {
+// Writes every routine, in the order of the pending hooks, until one write fails; `attempted`
+// counts the hooks whose writes began (the failed one included: it may have written part).
+Error Transaction::write_routines(void*** failed_slot, std::size_t* attempted) {
   writer_.forget_old_bytes();
   for (const Pending& pending : pending()) {
+    ++*attempted;
     const Error error = pending.kind == Kind::kAttach ? apply_attach(pending.block, writer_)
                                                       : apply_detach(pending.plan, writer_);
-    if (!error) continue;
-    writer_.undo();
-    for (const Pending& attached : this->pending()) {
-      if (attached.kind == Kind::kAttach) *attached.slot = reinterpret_cast<void*>(attached.target);
-    }
-    return fail_commit(error, pending.slot, failed_slot);
+    if (error) return fail_commit(error, pending.slot, failed_slot);
   }
   writer_.forget_old_bytes();
   return Error{};
+}
+
+// A write that failed part-way leaves the commit as if it had not begun: what was written is
+// put back from the log (newest first, live as it was written), the attach slots lead to
+// their routines again, a held thread found in a new block goes back into its routine, and
+// the new blocks whose jump may have been reached are freed or kept by the rule of removed
+// ones, since a thread that could not be held may have entered one before the undo.
+void Transaction::undo_writes(std::size_t attempted) {
+  writer_.undo();
+  for (const Pending& pending : pending()) {
+    if (pending.kind == Kind::kAttach) *pending.slot = reinterpret_cast<void*>(pending.target);
+  }
+  move_threads_back_into_routines();
+  free_or_retire_attach_blocks(attempted, os::held_every_thread());
 }
 
 void Transaction::move_threads() const {
@@ -333,6 +346,35 @@ std::uintptr_t Transaction::moved_ip(std::uintptr_t ip) const {
     if (found) return moved;
   }
   return ip;
+}
+
+void Transaction::move_threads_back_into_routines() const {
+  for (std::size_t i = 0; i < os::held_thread_count(); ++i) {
+    const std::uintptr_t ip = os::held_thread(i).ip;
+    for (const Pending& pending : pending()) {
+      std::uintptr_t moved = ip;
+      if (pending.kind == Kind::kAttach &&
+          back_into_routine(ip, pending.target, pending.block, pending.relocation, &moved)) {
+        os::move_held_thread(i, moved);
+        break;
+      }
+    }
+  }
+}
+
+// The new blocks of the hooks whose writes began are retired unless every thread was held and
+// none uses them; the others were never reachable.
+void Transaction::free_or_retire_attach_blocks(std::size_t attempted, bool everyone_held) {
+  std::size_t index = 0;
+  for (const Pending& pending : pending()) {
+    const bool reachable = index++ < attempted;
+    if (pending.kind != Kind::kAttach) continue;
+    if (reachable && (!everyone_held || still_used(pending.block))) {
+      retire(pending.block);
+    } else {
+      discard_block(pending.block);
+    }
+  }
 }
 
 namespace {

@@ -27,6 +27,13 @@ class Transaction {
   // The error of the owner's last failed call or commit, for diagnostics.
   Error last_error() const { return last_error_; }
 
+#ifdef HOOKKIT_TEST_SEAMS
+  // Tests only: the block of the index-th pending hook (an attach's new block).
+  const HookBlock* pending_block(std::size_t index) const {
+    return pending_[index].block;
+  }
+#endif
+
  private:
   enum class Kind : unsigned char { kAttach, kDetach };
   struct Pending {
@@ -44,14 +51,19 @@ class Transaction {
   Error add_pending(const Pending& pending);
   void finish();
 
-  // The steps of a commit, in their order.
+  // The steps of a commit, in their order, all with the other threads held.
+  Error apply(void*** failed_slot);
   void plan_detaches();
   Error refresh_attaches(void*** failed_slot);
   void point_attach_slots();
-  Error write_routines(void*** failed_slot);
+  Error write_routines(void*** failed_slot, std::size_t* attempted);
   void move_threads() const;
   void restore_detach_slots();
   void free_or_retire_blocks(bool everyone_held);
+  // The failure path of a commit whose writes began.
+  void undo_writes(std::size_t attempted);
+  void move_threads_back_into_routines() const;
+  void free_or_retire_attach_blocks(std::size_t attempted, bool everyone_held);
 
   Error fail_commit(Error error, void** slot, void*** failed_slot);
   std::uintptr_t moved_ip(std::uintptr_t ip) const;
@@ -66,9 +78,15 @@ class Transaction {
     T* begin() const { return first; }
     T* end() const { return last; }
   };
-  Span<Pending> pending() { return {pending_, pending_ + pending_count_}; }
-  Span<const Pending> pending() const { return {pending_, pending_ + pending_count_}; }
-  Span<HANDLE const> threads() const { return {threads_, threads_ + thread_count_}; }
+  Span<Pending> pending() {
+    return {pending_, pending_ + pending_count_};
+  }
+  Span<const Pending> pending() const {
+    return {pending_, pending_ + pending_count_};
+  }
+  Span<HANDLE const> threads() const {
+    return {threads_, threads_ + thread_count_};
+  }
 
   static constexpr std::size_t kMaxPending = kMaxPendingHooks;
   static constexpr std::size_t kMaxThreads = 64;

@@ -22,9 +22,11 @@
 
 #include "block.h"
 #include "code_page.h"
+#include "code_writer.h"
 #include "detours.h"
 #include "one_hook.h"
 #include "os.h"
+#include "transaction.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -561,6 +563,115 @@ TEST(UnheldThread, RemovedBlocksWaitForACommitThatHoldsEveryThread) {
   ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
   EXPECT_FALSE(is_allocated(removed)) << "not freed by a commit that held every thread";
   EXPECT_TRUE(routine.restored());
+}
+
+// --- A commit whose write fails part-way (the OS refusing to make a page writable: the tests'
+// copy of hookkit fails the chosen write) while a thread that cannot be held calls every
+// routine. The transaction attaches routine 0, detaches routine 1 and attaches routine 2, one
+// write each, in that order. Everything written is put back and the attach slots too; the new
+// blocks of the hooks whose writes began stay allocated (the unheld thread may have taken a
+// jump to one before the undo) until a commit that holds every thread frees them, and the
+// others are freed at once.
+Routine failing_original[3] = {};
+template <int N>
+int __attribute__((fastcall)) FailingDetour(int x) {
+  return failing_original[N](x) + 1000;
+}
+using FailingDetourFn = int(__attribute__((fastcall)) *)(int);
+const FailingDetourFn kFailingDetours[3] = {&FailingDetour<0>, &FailingDetour<1>,
+                                            &FailingDetour<2>};
+
+void** failing_slot(int n) {
+  return slot_of(&failing_original[n]);
+}
+void* failing_detour(int n) {
+  return reinterpret_cast<void*>(kFailingDetours[n]);
+}
+
+struct FailurePoint {
+  const char* name;
+  int failing_write;  // 0: routine 0's, 1: routine 1's, 2: routine 2's
+  bool unheld_caller;
+};
+
+void CommitFailingAt(const FailurePoint& point) {
+  SCOPED_TRACE(point.name);
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);  // nothing retired from before
+  // One 5-byte instruction each: the unheld thread is never inside the bytes a hook replaces.
+  Hookable routines[3] = {Hookable(kOneInstruction), Hookable(kOneInstruction),
+                          Hookable(kOneInstruction)};
+  for (int n = 0; n < 3; ++n) failing_original[n] = routines[n].routine;
+  ASSERT_EQ(hookkit_test::change_hook(Change::kAttach, failing_slot(1), failing_detour(1),
+                                      hookkit_test::current_thread()),
+            NO_ERROR);
+  const Routine hooked_slot = failing_original[1];
+  const auto hooked_bytes = hookkit_test::bytes_at(routines[1].target, kOneInstruction.size());
+
+  std::atomic<bool> stop{false};
+  std::atomic<bool> unheld{false};
+  std::atomic<long long> wrong{0};
+  std::thread caller;
+  if (point.unheld_caller) {
+    caller = std::thread([&] {
+      become_unheld();
+      unheld.store(true);
+      while (!stop.load(std::memory_order_relaxed)) {
+        for (const Hookable& routine : routines) {
+          if (OneHook(routine.routine(4)) == Seen::kWrong) wrong.fetch_add(1);
+        }
+      }
+      hold_every_thread_again();
+    });
+    while (!unheld.load()) std::this_thread::yield();
+  }
+
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+  ASSERT_EQ(DetourAttach(failing_slot(0), failing_detour(0)), NO_ERROR);
+  ASSERT_EQ(DetourDetach(failing_slot(1), failing_detour(1)), NO_ERROR);
+  ASSERT_EQ(DetourAttach(failing_slot(2), failing_detour(2)), NO_ERROR);
+  const hookkit::HookBlock* fresh[3] = {hookkit::transaction().pending_block(0), nullptr,
+                                        hookkit::transaction().pending_block(2)};
+  hookkit::fail_logged_write_after(point.failing_write);
+  PVOID* failed = nullptr;
+  EXPECT_EQ(DetourTransactionCommitEx(&failed), ERROR_INVALID_PARAMETER);
+  hookkit::fail_logged_write_after(-1);
+  EXPECT_EQ(failed, failing_slot(point.failing_write));
+
+  for (int n : {0, 2}) {
+    EXPECT_TRUE(routines[n].restored()) << "routine " << n;
+    EXPECT_EQ(failing_original[n], routines[n].routine) << "slot " << n;
+    EXPECT_TRUE(hookkit_test::is_read_execute(routines[n].target));
+    EXPECT_EQ(routines[n].routine(4), 19);
+    // The write of routine 0 always began; routine 2's only when it was the failing one.
+    const bool reachable = n == 0 || point.failing_write == 2;
+    EXPECT_EQ(is_allocated(fresh[n]), reachable && point.unheld_caller)
+        << "new block of routine " << n
+        << (reachable ? " (its jump may have been taken)" : " (never reachable)");
+  }
+  EXPECT_EQ(hookkit_test::bytes_at(routines[1].target, kOneInstruction.size()), hooked_bytes)
+      << "the hook whose detach failed is no longer in place";
+  EXPECT_EQ(failing_original[1], hooked_slot);
+  EXPECT_EQ(routines[1].routine(4), 1019);
+
+  EXPECT_EQ(hookkit_test::change_hook(Change::kDetach, failing_slot(1), failing_detour(1),
+                                      hookkit_test::current_thread()),
+            NO_ERROR);
+  stop.store(true);
+  if (caller.joinable()) caller.join();
+  EXPECT_EQ(wrong.load(), 0);
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+  for (int n : {0, 2}) EXPECT_FALSE(is_allocated(fresh[n])) << "block of routine " << n;
+  EXPECT_TRUE(routines[1].restored());
+}
+
+TEST(FailedCommit, EveryFailurePointIsUndoneInsideTheHold) {
+  const FailurePoint points[] = {
+      {"the first write fails, a thread cannot be held", 0, true},
+      {"a middle write (a detach) fails, a thread cannot be held", 1, true},
+      {"the last write fails, a thread cannot be held", 2, true},
+      {"a middle write fails, every thread held", 1, false},
+  };
+  for (const FailurePoint& point : points) CommitFailingAt(point);
 }
 
 // --- A thread parked on purpose inside the bytes a commit rewrites: a routine whose first
