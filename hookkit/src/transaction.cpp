@@ -93,7 +93,7 @@ Error Transaction::attach(void** slot, void* detour) {
   if (names_target(target)) return record(fail(ErrorCode::kDuplicateTarget, target), slot);
   Pending attach{Kind::kAttach, slot, target, nullptr, Relocation{}, DetachPlan{}};
   if (Error error = prepare_attach(target, reinterpret_cast<std::uintptr_t>(detour), &attach.block,
-                                   &attach.relocation)) {
+                                   &attach.relocation, &attach.reused)) {
     return record(error, slot);
   }
   return add_pending(attach);
@@ -119,7 +119,7 @@ Error Transaction::detach(void** slot, void* detour) {
 
 Error Transaction::add_pending(const Pending& pending) {
   if (pending_count_ == kMaxPending) {
-    if (pending.kind == Kind::kAttach) discard_block(pending.block);
+    if (pending.kind == Kind::kAttach) drop_block(pending.block, pending.reused);
     return record(fail(ErrorCode::kTooManyHooks, pending.slot), pending.slot);
   }
   pending_[pending_count_++] = pending;
@@ -129,7 +129,7 @@ Error Transaction::add_pending(const Pending& pending) {
 Error Transaction::abort() {
   if (Error error = owned_by_caller(0)) return error;
   for (const Pending& pending : pending()) {
-    if (pending.kind == Kind::kAttach) discard_block(pending.block);
+    if (pending.kind == Kind::kAttach) drop_block(pending.block, pending.reused);
   }
   finish();
   return Error{};
@@ -172,10 +172,18 @@ Error Transaction::apply(void*** failed_slot) {
     undo_writes(attempted);
     return error;
   }
+  claim_reused_blocks();
   move_threads();
   restore_detach_slots();
   free_or_retire_blocks(os::held_every_thread());
   return Error{};
+}
+
+// A retired block taken back for an attach is linked now: it is no longer retired.
+void Transaction::claim_reused_blocks() {
+  for (const Pending& pending : pending()) {
+    if (pending.kind == Kind::kAttach && pending.reused) claim_block(pending.block);
+  }
 }
 
 Error Transaction::fail_commit(Error error, void** slot, void*** failed_slot) {
@@ -198,7 +206,7 @@ void Transaction::plan_detaches() {
 Error Transaction::refresh_attaches(void*** failed_slot) {
   for (Pending& pending : pending()) {
     if (pending.kind != Kind::kAttach) continue;
-    if (Error error = refresh_block(pending.block, &pending.relocation)) {
+    if (Error error = refresh_block(&pending.block, &pending.relocation, &pending.reused)) {
       return fail_commit(error, pending.slot, failed_slot);
     }
   }
@@ -266,7 +274,7 @@ void Transaction::free_or_retire_blocks(bool everyone_held) {
   for (const Pending& pending : pending()) {
     if (pending.kind != Kind::kDetach || pending.plan.kind == DetachKind::kPassThrough) continue;
     if (!everyone_held || still_used(pending.block)) {
-      retire(pending.block);
+      retire_block(pending.block);
     } else {
       discard_block(pending.block);
     }
@@ -370,9 +378,9 @@ void Transaction::free_or_retire_attach_blocks(std::size_t attempted, bool every
     const bool reachable = index++ < attempted;
     if (pending.kind != Kind::kAttach) continue;
     if (reachable && (!everyone_held || still_used(pending.block))) {
-      retire(pending.block);
+      retire_block(pending.block);
     } else {
-      discard_block(pending.block);
+      drop_block(pending.block, pending.reused);
     }
   }
 }
@@ -402,20 +410,13 @@ bool Transaction::still_used(const HookBlock* block) const {
   return false;
 }
 
-void Transaction::retire(HookBlock* block) {
-  for (HookBlock*& retired : retired_) {
-    if (retired != nullptr) continue;
-    retired = block;
-    return;
-  }
-  // No room to remember it: it stays allocated for good, as a pass-through block does.
-}
-
+// Every retired block of this copy that no stopped thread uses, however many there are.
 void Transaction::free_retired() {
-  for (HookBlock*& retired : retired_) {
-    if (retired == nullptr || still_used(retired)) continue;
-    discard_block(retired);
-    retired = nullptr;
+  for (HookBlock* block = next_block_in_use(nullptr); block != nullptr;) {
+    // The next one first: freeing the last block of a region releases the region.
+    HookBlock* next = next_block_in_use(block);
+    if (is_retired(block) && !still_used(block)) discard_block(block);
+    block = next;
   }
 }
 

@@ -43,6 +43,7 @@ class Transaction {
     HookBlock* block = nullptr;  // attach: the prepared block; detach: the hook's block
     Relocation relocation;       // where the block's trampoline holds each stolen instruction
     DetachPlan plan;             // detach: decided at commit
+    bool reused = false;         // attach: a retired block taken back (see prepare_attach)
   };
 
   Error owned_by_caller(std::uintptr_t address) const;
@@ -57,6 +58,7 @@ class Transaction {
   Error refresh_attaches(void*** failed_slot);
   void point_attach_slots();
   Error write_routines(void*** failed_slot, std::size_t* attempted);
+  void claim_reused_blocks();
   void move_threads() const;
   void restore_detach_slots();
   void free_or_retire_blocks(bool everyone_held);
@@ -68,7 +70,6 @@ class Transaction {
   Error fail_commit(Error error, void** slot, void*** failed_slot);
   std::uintptr_t moved_ip(std::uintptr_t ip) const;
   bool still_used(const HookBlock* block) const;
-  void retire(HookBlock* block);
   void free_retired();
 
   template <typename T>
@@ -90,7 +91,6 @@ class Transaction {
 
   static constexpr std::size_t kMaxPending = kMaxPendingHooks;
   static constexpr std::size_t kMaxThreads = 64;
-  static constexpr std::size_t kMaxRetired = 64;
 
   // The id of the thread that began the open transaction, 0 when none is open; read and
   // written with atomic builtins only. Every other member belongs to that thread.
@@ -99,10 +99,6 @@ class Transaction {
   std::size_t pending_count_ = 0;
   HANDLE threads_[kMaxThreads] = {};  // suspended until the transaction ends
   std::size_t thread_count_ = 0;
-  // Blocks of removed hooks that a stopped thread still ran in or held the address of at the
-  // commit, or that a commit removed without holding every thread: unlinked but intact (never
-  // handed out again), freed by a later commit that holds every thread once none uses them.
-  HookBlock* retired_[kMaxRetired] = {};
   CodeWriter writer_;  // the commit's writes, kept until it has succeeded
   Error error_;        // sticky: the first failure of this transaction
   void** error_slot_ = nullptr;

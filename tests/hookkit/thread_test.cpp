@@ -534,35 +534,110 @@ TEST(UnheldThread, NeverMeetsASlotLeadingBackOrATornJump) {
   EXPECT_EQ(hookkit_test::empty_commit(), NO_ERROR);
 }
 
+// A thread that blocks the hold (on Linux every signal; on Windows the seam) until told to go.
+class UnheldSleeper {
+ public:
+  UnheldSleeper()
+      : thread_([this] {
+          become_unheld();
+          unheld_.store(true);
+          while (!done_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          hold_every_thread_again();
+        }) {
+    while (!unheld_.load()) std::this_thread::yield();
+  }
+  ~UnheldSleeper() { let_go(); }
+  void let_go() {
+    done_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> unheld_{false};
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+std::size_t blocks_in_use() {
+  std::size_t count = 0;
+  for (const hookkit::HookBlock* block = hookkit::next_block_in_use(nullptr); block != nullptr;
+       block = hookkit::next_block_in_use(block)) {
+    ++count;
+  }
+  return count;
+}
+
+int __attribute__((fastcall)) OtherDetour(int x) {
+  return original(x) + 2000;
+}
+
 // A commit that could not hold every thread frees no block: the removed hook's block stays
-// allocated (the unheld thread might be in its entry thunk), is not handed out again, and a
-// later commit that holds every thread frees it.
+// allocated and intact (the unheld thread might be in its entry thunk), is never handed to
+// another hook, and a later commit that holds every thread frees it. The same hook attached
+// again takes it back: every byte of it is what a new block would hold, so a thread still in
+// it runs the same code, and an unheld thread costs one block per hook, not one per cycle.
 TEST(UnheldThread, RemovedBlocksWaitForACommitThatHoldsEveryThread) {
   ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);  // nothing retired from before
   Hookable routine(kRoutine);
-  std::atomic<bool> unheld{false};
-  std::atomic<bool> done{false};
-  std::thread other([&] {
-    become_unheld();
-    unheld.store(true);
-    while (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    hold_every_thread_again();
-  });
-  while (!unheld.load()) std::this_thread::yield();
+  UnheldSleeper other;
   ASSERT_EQ(change(Change::kAttach), NO_ERROR);
   const hookkit::HookBlock* removed = block_of(original);
   ASSERT_EQ(change(Change::kDetach), NO_ERROR);
   EXPECT_TRUE(is_allocated(removed)) << "freed although a thread was not held";
-  ASSERT_EQ(change(Change::kAttach), NO_ERROR);
-  EXPECT_NE(block_of(original), removed) << "a retired block was handed out again";
-  EXPECT_EQ(routine.routine(1), 1010);
-  ASSERT_EQ(change(Change::kDetach), NO_ERROR);
+  const auto kept = hookkit_test::bytes_at(removed, hookkit::kBlockSize);
+
+  ASSERT_EQ(hookkit_test::change_hook(Change::kAttach, slot_of(&original),
+                                      reinterpret_cast<void*>(&OtherDetour),
+                                      hookkit_test::current_thread()),
+            NO_ERROR);
+  EXPECT_NE(block_of(original), removed) << "a retired block was handed to another hook";
+  EXPECT_EQ(routine.routine(1), 2010);
+  const hookkit::HookBlock* other_removed = block_of(original);
+  ASSERT_EQ(hookkit_test::change_hook(Change::kDetach, slot_of(&original),
+                                      reinterpret_cast<void*>(&OtherDetour),
+                                      hookkit_test::current_thread()),
+            NO_ERROR);
+  EXPECT_EQ(hookkit_test::bytes_at(removed, hookkit::kBlockSize), kept);
+
+  const std::size_t before = blocks_in_use();
+  for (int cycle = 0; cycle < 200 && !HasFailure(); ++cycle) {
+    ASSERT_EQ(change(Change::kAttach), NO_ERROR);
+    EXPECT_EQ(block_of(original), removed) << "the same hook did not take its block back";
+    EXPECT_EQ(routine.routine(1), 1010);
+    ASSERT_EQ(change(Change::kDetach), NO_ERROR);
+  }
+  EXPECT_EQ(blocks_in_use(), before) << "blocks grow with the cycles while a thread is unheld";
   EXPECT_TRUE(is_allocated(removed));
-  done.store(true);
-  other.join();
+  EXPECT_TRUE(is_allocated(other_removed));
+  other.let_go();
   ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
   EXPECT_FALSE(is_allocated(removed)) << "not freed by a commit that held every thread";
+  EXPECT_FALSE(is_allocated(other_removed));
   EXPECT_TRUE(routine.restored());
+}
+
+// However many hooks are removed while a thread cannot be held, every one of their blocks is
+// kept: none is freed for want of room to remember it.
+TEST(UnheldThread, EveryRemovedBlockIsKeptWhileAThreadIsUnheld) {
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+  constexpr int kHooks = 100;
+  std::vector<std::unique_ptr<Hookable>> routines;
+  std::vector<const hookkit::HookBlock*> removed;
+  UnheldSleeper other;
+  for (int n = 0; n < kHooks; ++n) {
+    routines.push_back(std::make_unique<Hookable>(kRoutine));
+    ASSERT_EQ(change(Change::kAttach), NO_ERROR);
+    removed.push_back(block_of(original));
+    ASSERT_EQ(change(Change::kDetach), NO_ERROR);
+  }
+  int freed = 0;
+  for (const hookkit::HookBlock* block : removed) freed += is_allocated(block) ? 0 : 1;
+  EXPECT_EQ(freed, 0) << "removed blocks freed while a thread was not held";
+  other.let_go();
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+  int kept = 0;
+  for (const hookkit::HookBlock* block : removed) kept += is_allocated(block) ? 1 : 0;
+  EXPECT_EQ(kept, 0) << "retired blocks not freed by a commit that held every thread";
 }
 
 // --- A commit whose write fails part-way (the OS refusing to make a page writable: the tests'
