@@ -98,6 +98,9 @@ auto while_others_held(const HANDLE* named, std::size_t named_count, Step step) 
 // Tests only (never in a mod's copy): the hold leaves the thread with this id running, as if
 // it could not be suspended. 0 holds every thread again.
 void leave_thread_unheld(unsigned long thread_id);
+// Linux: every held thread sleeps this long in the handler after it has counted itself out,
+// as if preempted there; 0 none.
+void delay_leaving_the_handler(long nanoseconds);
 #endif
 
 }  // namespace hookkit::os

@@ -93,6 +93,23 @@ int current_tid() {
   return static_cast<int>(syscall(SYS_gettid));
 }
 
+#ifdef HOOKKIT_TEST_SEAMS
+long handler_exit_delay_ns = 0;
+// A thread preempted on its way out of the handler, after it counted itself out.
+void delay_handler_exit() {
+  const long delay = __atomic_load_n(&handler_exit_delay_ns, __ATOMIC_RELAXED);
+  if (delay == 0) return;
+  // The system call's own 32-bit layout (the C library's timespec may be the 64-bit one).
+  struct {
+    long seconds;
+    long nanoseconds;
+  } pause = {0, delay};
+  syscall(SYS_nanosleep, &pause, nullptr);
+}
+#else
+void delay_handler_exit() {}
+#endif
+
 // Async-signal-safe only: atomic builtins and raw system calls.
 void park(int, siginfo_t*, void* context) {
   const int saved_errno = errno;
@@ -115,6 +132,7 @@ void park(int, siginfo_t*, void* context) {
     }
   }
   __atomic_sub_fetch(&inside_handler, 1, __ATOMIC_SEQ_CST);
+  delay_handler_exit();
   errno = saved_errno;
 }
 
@@ -403,6 +421,12 @@ void hold_other_threads(const HANDLE*, std::size_t) {
   const bool all_answered = read_answered(count);
   every_thread_held = none_new && !too_many && all_answered;
 }
+
+#ifdef HOOKKIT_TEST_SEAMS
+void delay_leaving_the_handler(long nanoseconds) {
+  __atomic_store_n(&handler_exit_delay_ns, nanoseconds, __ATOMIC_RELAXED);
+}
+#endif
 
 bool held_every_thread() {
   return every_thread_held;

@@ -34,7 +34,10 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <string>
 #endif
 
 namespace {
@@ -928,6 +931,60 @@ TEST(Threads, HoldingLeavesEverySignalDispositionAsItWas) {
   EXPECT_EQ(caller.wrong(), 0);
   EXPECT_GT(caller.hooked(), 0);
   sigaction(SIGRTMAX, &before, nullptr);
+}
+
+// Whether the thread `tid` of this process blocks `signal` now (its status' SigBlk line).
+bool blocks_signal(long tid, int signal) {
+  std::FILE* status =
+      std::fopen(("/proc/self/task/" + std::to_string(tid) + "/status").c_str(), "r");
+  if (status == nullptr) return false;
+  char line[256];
+  unsigned long long mask = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "SigBlk: %llx", &mask) == 1) break;
+  }
+  std::fclose(status);
+  return ((mask >> (signal - 1)) & 1) != 0;
+}
+
+// The release returns only once every held thread has left the handler and the kernel has
+// restored its signal mask, so that the next hold (of this copy or another) never meets a
+// thread on its way out. The tests' copy makes every thread linger after it has counted itself
+// out of the handler, as a thread preempted there would.
+TEST(Threads, ReleaseWaitsUntilEveryHeldThreadHasLeftTheHandler) {
+  Hookable routine(kRoutine);
+  std::atomic<bool> stop{false};
+  std::vector<long> tids(3, 0);
+  std::vector<std::thread> callers;
+  for (long& tid : tids) {
+    callers.emplace_back([&stop, &tid, &routine] {
+      tid = static_cast<long>(syscall(SYS_gettid));
+      while (!stop.load(std::memory_order_relaxed)) routine.routine(4);
+    });
+  }
+  for (long& tid : tids) {
+    while (__atomic_load_n(&tid, __ATOMIC_SEQ_CST) == 0) std::this_thread::yield();
+  }
+  const std::vector<std::uintptr_t> handlers = RealTimeHandlers();
+  hookkit::os::delay_leaving_the_handler(20L * 1000 * 1000);
+  for (int round = 0; round < 3; ++round) {
+    hookkit::os::hold_other_threads(nullptr, 0);
+    ASSERT_EQ(hookkit::os::held_thread_count(), tids.size());
+    int hold_signal = 0;
+    const std::vector<std::uintptr_t> during = RealTimeHandlers();
+    for (std::size_t i = 0; i < during.size(); ++i) {
+      if (during[i] != handlers[i]) hold_signal = SIGRTMIN + static_cast<int>(i);
+    }
+    hookkit::os::release_held_threads();
+    ASSERT_NE(hold_signal, 0);
+    for (long tid : tids) {
+      EXPECT_FALSE(blocks_signal(tid, hold_signal))
+          << "thread " << tid << " still in the handler after the release";
+    }
+  }
+  hookkit::os::delay_leaving_the_handler(0);
+  stop.store(true);
+  for (std::thread& caller : callers) caller.join();
 }
 
 // A thread that blocks every signal cannot be held: the commit gives up on it and goes on,
