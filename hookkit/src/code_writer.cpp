@@ -137,7 +137,7 @@ Error CodeWriter::write_live(std::uintptr_t address, const void* bytes, std::siz
 
 Error CodeWriter::logged_write(std::uintptr_t address, const void* bytes, std::size_t size,
                                bool live) {
-  if (count_ == kCapacity || size > kMaxWrite) return fail(ErrorCode::kTooManyHooks, address);
+  if (count_ == kCapacity || size > kMaxWrite) return fail(ErrorCode::kWriteTooLarge, address);
   Entry& entry = log_[count_];
   entry.address = address;
   entry.size = static_cast<std::uint8_t>(size);

@@ -29,7 +29,11 @@ const char* to_string(ErrorCode code) {
     case ErrorCode::kOutOfMemory:
       return "no executable memory for a hook block";
     case ErrorCode::kTooManyHooks:
-      return "too many hooks or threads in one transaction";
+      return "too many hooks in one transaction";
+    case ErrorCode::kTooManyThreads:
+      return "too many named threads in one transaction";
+    case ErrorCode::kWriteTooLarge:
+      return "a code write the write log cannot keep";
     case ErrorCode::kProtectFailed:
       return "page protection could not be changed";
     case ErrorCode::kBadThreadHandle:

@@ -19,7 +19,9 @@ enum class ErrorCode : std::uint8_t {
   kNotHooked,            // detach of a slot that does not hold one of our trampolines
   kDetourMismatch,       // detach with a detour other than the attached one
   kOutOfMemory,          // no executable block could be allocated
-  kTooManyHooks,         // more pending hooks or named threads than one transaction holds
+  kTooManyHooks,         // more pending hooks than one transaction holds
+  kTooManyThreads,       // more named threads than one transaction holds
+  kWriteTooLarge,        // a code write longer than the write log keeps, or past its room
   kProtectFailed,        // the OS refused to change page protection
   kBadThreadHandle,      // a thread that cannot be named to the transaction
 };

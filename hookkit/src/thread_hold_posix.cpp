@@ -4,6 +4,9 @@
 // committer reads and moves the thread's instruction pointer through that context; the
 // kernel resumes the thread from it when the handler returns.
 //
+// The threads are listed from /proc/self/task, signalled and waited for, and listed again until
+// a listing finds no thread not seen yet: a thread started during the hold is held too.
+//
 // Every hookkit copy in the process (one per mod) has its own handler. A copy takes a
 // real-time signal that nobody handles, installs its handler only for the time of one commit
 // and then restores the previous disposition, passing through SIG_IGN so that a signal still

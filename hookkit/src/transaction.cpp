@@ -70,7 +70,7 @@ Error Transaction::update_thread(HANDLE thread) {
   }
   if (thread_count_ == kMaxThreads) {
     os::resume_thread(thread);
-    return record(fail(ErrorCode::kTooManyHooks, thread), nullptr);
+    return record(fail(ErrorCode::kTooManyThreads, thread), nullptr);
   }
   threads_[thread_count_++] = thread;
   return Error{};

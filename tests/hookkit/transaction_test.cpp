@@ -285,6 +285,29 @@ TEST(Transaction, RacingThreadsNeverOpenTwoTransactions) {
   EXPECT_EQ(DetourTransactionAbort(), NO_ERROR);
 }
 
+// One hook more than a transaction holds: that attach fails with its own cause, and the commit
+// writes none of the others.
+TEST(Transaction, OneHookTooManyFailsTheTransaction) {
+  constexpr int kHooks = 65;
+  CodePage page;
+  std::vector<Routine> slots(kHooks);
+  for (int n = 0; n < kHooks; ++n) {
+    slots[n] = reinterpret_cast<Routine>(page.put(0x40 * n, kGoodRoutine));
+  }
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+  for (int n = 0; n < kHooks - 1; ++n) {
+    ASSERT_EQ(DetourAttach(as_slot(&slots[n]), as_detour(&FirstDetour)), NO_ERROR);
+  }
+  EXPECT_EQ(DetourAttach(as_slot(&slots[kHooks - 1]), as_detour(&FirstDetour)),
+            ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(hookkit::transaction().last_error().code, hookkit::ErrorCode::kTooManyHooks);
+  EXPECT_EQ(DetourTransactionCommit(), ERROR_NOT_ENOUGH_MEMORY);
+  for (int n = 0; n < kHooks; ++n) {
+    EXPECT_EQ(hookkit_test::bytes_at(page.at(0x40 * n), kGoodRoutine.size()), kGoodRoutine);
+    EXPECT_EQ(slots[n], reinterpret_cast<Routine>(page.at(0x40 * n)));
+  }
+}
+
 TEST(Transaction, DetachOfAnUnhookedSlotFails) {
   CodePage page;
   auto* routine = page.put(0, kGoodRoutine);
