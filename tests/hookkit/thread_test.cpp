@@ -276,6 +276,11 @@ constexpr long kStartedCycles = 1000;
 constexpr long kStartedCycles = 4000;
 #endif
 
+#ifdef __SANITIZE_ADDRESS__
+// AddressSanitizer's switch for keeping locals in fake stacks, read at every call.
+extern "C" int __asan_option_detect_stack_use_after_return;
+#endif
+
 class ThreadStarter {
  public:
   explicit ThreadStarter(Routine routine) : routine_(routine), starter_([this] { run(); }) {
@@ -284,12 +289,25 @@ class ThreadStarter {
   ~ThreadStarter() {
     stop_.store(true);
     starter_.join();
+#ifdef __SANITIZE_ADDRESS__
+    __asan_option_detect_stack_use_after_return = fake_stacks_;
+#endif
   }
-  long long calls() const { return calls_.load(); }
-  long long started() const { return started_.load(); }
-  long long hooked() const { return hooked_.load(); }
-  long long wrong() const { return wrong_.load(); }
-  int first_wrong() const { return first_wrong_.load(); }
+  long long calls() const {
+    return calls_.load();
+  }
+  long long started() const {
+    return started_.load();
+  }
+  long long hooked() const {
+    return hooked_.load();
+  }
+  long long wrong() const {
+    return wrong_.load();
+  }
+  int first_wrong() const {
+    return first_wrong_.load();
+  }
   void let_run() const {
     const long long seen = calls();
     while (calls() < seen + 3) std::this_thread::yield();
@@ -300,6 +318,12 @@ class ThreadStarter {
   static constexpr auto kLifetime = std::chrono::milliseconds(1);
 
   void run() {
+#ifdef __SANITIZE_ADDRESS__
+    // Thousands of threads come and go here, and the fake stack each one maps (11 MB) is not
+    // given back in time: the 32-bit address space runs out within a second.
+    fake_stacks_ = __asan_option_detect_stack_use_after_return;
+    __asan_option_detect_stack_use_after_return = 0;
+#endif
     std::thread threads[kAlive];
     for (int next = 0; !stop_.load(); next = (next + 1) % kAlive) {
       if (threads[next].joinable()) threads[next].join();
@@ -323,6 +347,7 @@ class ThreadStarter {
   }
 
   Routine routine_;
+  int fake_stacks_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<long long> calls_{0};
   std::atomic<long long> started_{0};
