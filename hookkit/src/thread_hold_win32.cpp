@@ -96,8 +96,12 @@ bool is_opened(DWORD id, std::size_t count) {
   return false;
 }
 
+// Whether the thread has ended (its exit code is set, or its handle signalled): it runs no
+// code of the process any more, and is neither read nor counted as missed.
 bool has_exited(HANDLE thread) {
-  return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+  DWORD code = 0;
+  return (GetExitCodeThread(thread, &code) && code != STILL_ACTIVE) ||
+         WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
 }
 
 // Walks the process's threads and keeps a handle to each one not seen yet in this hold (nor
@@ -158,7 +162,7 @@ bool has_not_started(HANDLE thread) {
 // Reads the suspended threads opened[from, to), which waits until each has really stopped.
 void read_threads(std::size_t from, std::size_t to, bool* missed) {
   for (std::size_t i = from; i < to; ++i) {
-    if (opened[i] == nullptr || has_not_started(opened[i])) continue;
+    if (opened[i] == nullptr || has_not_started(opened[i]) || has_exited(opened[i])) continue;
     // A thread whose state cannot be read is not known to be anywhere safe.
     if (!add_stopped(opened[i])) *missed |= !has_exited(opened[i]);
   }
