@@ -47,6 +47,28 @@ const HookBlock* block_from_jump(const std::uint8_t* code, std::uintptr_t code_a
                           static_cast<std::uint32_t>(displacement));
 }
 
+HookBlock* next_block_in_use(const HookBlock* after) {
+  if (regions.blocks == 0) return nullptr;
+  std::size_t region = 0;
+  std::size_t index = 0;
+  if (after != nullptr) {
+    for (; region < kMaxRegions; ++region) {
+      const HookBlock* base = regions.base[region];
+      if (base != nullptr && after >= base && after < base + regions.blocks) break;
+    }
+    if (region == kMaxRegions) return nullptr;
+    index = static_cast<std::size_t>(after - regions.base[region]) + 1;
+  }
+  for (; region < kMaxRegions; ++region, index = 0) {
+    HookBlock* base = regions.base[region];
+    if (base == nullptr) continue;
+    for (; index < regions.blocks; ++index) {
+      if (base[index].magic != 0) return &base[index];
+    }
+  }
+  return nullptr;
+}
+
 HookBlock* allocate_block() {
   if (regions.blocks == 0) regions.blocks = os::region_size() / kBlockSize;
   for (HookBlock* base : regions.base) {

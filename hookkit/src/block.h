@@ -22,6 +22,9 @@ constexpr std::size_t kTrampolineCapacity = 72;
 
 enum BlockFlags : std::uint8_t {
   kBlockPassThrough = 1,  // detached but still linked: the entry thunk skips the detour
+  // Removed and unlinked, but kept intact for a thread that may still run in it: only the copy
+  // that made it sets this, frees it later, or takes it back for a hook with the same bytes.
+  kBlockRetired = 2,
 };
 
 struct HookBlock {
@@ -68,6 +71,10 @@ const HookBlock* block_from_trampoline(std::uintptr_t address);
 // The block that the jmp rel32 at `code` (a routine's first bytes, or a block's saved bytes
 // that ran at `code_address`) leads to, or null.
 const HookBlock* block_from_jump(const std::uint8_t* code, std::uintptr_t code_address);
+
+// This copy's blocks in use (nonzero magic), one after another: the first with null, then
+// the one after `after`; null past the last.
+HookBlock* next_block_in_use(const HookBlock* after);
 
 // Allocates a free block from this copy's regions (zeroed, read-execute), or null.
 HookBlock* allocate_block();

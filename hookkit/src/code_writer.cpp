@@ -81,7 +81,24 @@ bool put_code(std::uintptr_t address, const void* bytes, std::size_t size, bool 
   return restored;
 }
 
+#ifdef HOOKKIT_TEST_SEAMS
+int writes_until_failure = -1;
+bool refused_by_test() {
+  return writes_until_failure >= 0 && writes_until_failure-- == 0;
+}
+#else
+constexpr bool refused_by_test() {
+  return false;
+}
+#endif
+
 }  // namespace
+
+#ifdef HOOKKIT_TEST_SEAMS
+void fail_logged_write_after(int count) {
+  writes_until_failure = count;
+}
+#endif
 
 void store_live(std::uint8_t* at, const std::uint8_t* bytes, std::size_t size) {
   const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(at);
@@ -120,7 +137,7 @@ Error CodeWriter::write_live(std::uintptr_t address, const void* bytes, std::siz
 
 Error CodeWriter::logged_write(std::uintptr_t address, const void* bytes, std::size_t size,
                                bool live) {
-  if (count_ == kCapacity || size > kMaxWrite) return fail(ErrorCode::kTooManyHooks, address);
+  if (count_ == kCapacity || size > kMaxWrite) return fail(ErrorCode::kWriteTooLarge, address);
   Entry& entry = log_[count_];
   entry.address = address;
   entry.size = static_cast<std::uint8_t>(size);
@@ -128,7 +145,9 @@ Error CodeWriter::logged_write(std::uintptr_t address, const void* bytes, std::s
   std::memcpy(entry.bytes, reinterpret_cast<const void*>(address), size);
   // Logged before the pages are touched: a write that failed part-way is undone too.
   ++count_;
-  if (!put_code(address, bytes, size, live)) return fail(ErrorCode::kProtectFailed, address);
+  if (refused_by_test() || !put_code(address, bytes, size, live)) {
+    return fail(ErrorCode::kProtectFailed, address);
+  }
   return Error{};
 }
 

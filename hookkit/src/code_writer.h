@@ -46,6 +46,12 @@ class CodeWriter {
   std::size_t count_ = 0;
 };
 
+#ifdef HOOKKIT_TEST_SEAMS
+// Tests only (never in a mod's copy): the logged write `count` writes from now (0: the next
+// one) fails as if the OS refused to make its page writable, writing nothing; negative: none.
+void fail_logged_write_after(int count);
+#endif
+
 // One write outside any transaction log (building a fresh block that nothing references).
 Error write_code(std::uintptr_t address, const void* bytes, std::size_t size);
 

@@ -14,6 +14,7 @@ LONG win32_code(Error error) {
       return NO_ERROR;
     case ErrorCode::kNoTransaction:
     case ErrorCode::kTransactionOpen:
+    case ErrorCode::kNotOwner:
     case ErrorCode::kDuplicateTarget:
       return ERROR_INVALID_OPERATION;
     case ErrorCode::kNullArgument:
@@ -27,6 +28,8 @@ LONG win32_code(Error error) {
       return ERROR_INVALID_BLOCK;
     case ErrorCode::kOutOfMemory:
     case ErrorCode::kTooManyHooks:
+    case ErrorCode::kTooManyThreads:
+    case ErrorCode::kWriteTooLarge:
       return ERROR_NOT_ENOUGH_MEMORY;
     case ErrorCode::kProtectFailed:
       return ERROR_INVALID_PARAMETER;

@@ -10,6 +10,8 @@ const char* to_string(ErrorCode code) {
       return "no transaction is open";
     case ErrorCode::kTransactionOpen:
       return "a transaction is already open";
+    case ErrorCode::kNotOwner:
+      return "the transaction belongs to another thread";
     case ErrorCode::kNullArgument:
       return "null slot, routine or detour";
     case ErrorCode::kUnknownInstruction:
@@ -27,7 +29,11 @@ const char* to_string(ErrorCode code) {
     case ErrorCode::kOutOfMemory:
       return "no executable memory for a hook block";
     case ErrorCode::kTooManyHooks:
-      return "too many hooks or threads in one transaction";
+      return "too many hooks in one transaction";
+    case ErrorCode::kTooManyThreads:
+      return "too many named threads in one transaction";
+    case ErrorCode::kWriteTooLarge:
+      return "a code write the write log cannot keep";
     case ErrorCode::kProtectFailed:
       return "page protection could not be changed";
     case ErrorCode::kBadThreadHandle:

@@ -10,6 +10,7 @@ enum class ErrorCode : std::uint8_t {
   kNone,
   kNoTransaction,        // a call that needs an open transaction came without one
   kTransactionOpen,      // DetourTransactionBegin while one is open
+  kNotOwner,             // a call from a thread other than the one that began the transaction
   kNullArgument,         // null slot, null routine or null detour
   kUnknownInstruction,   // the decoder does not know an instruction in the stolen bytes
   kCodeFollowsRetOrJmp,  // code, not filler, follows a ret or jmp inside the first 5 bytes
@@ -18,7 +19,9 @@ enum class ErrorCode : std::uint8_t {
   kNotHooked,            // detach of a slot that does not hold one of our trampolines
   kDetourMismatch,       // detach with a detour other than the attached one
   kOutOfMemory,          // no executable block could be allocated
-  kTooManyHooks,         // more pending hooks or named threads than one transaction holds
+  kTooManyHooks,         // more pending hooks than one transaction holds
+  kTooManyThreads,       // more named threads than one transaction holds
+  kWriteTooLarge,        // a code write longer than the write log keeps, or past its room
   kProtectFailed,        // the OS refused to change page protection
   kBadThreadHandle,      // a thread that cannot be named to the transaction
 };

@@ -32,9 +32,10 @@ Error fill_trampoline(HookBlock& image, std::uintptr_t block_address, const std:
   return Error{};
 }
 
-Error build_block(HookBlock* block, std::uintptr_t target, std::uintptr_t detour,
-                  Relocation* relocation) {
-  HookBlock image{};
+// The whole block a hook of `target` with `detour` would have at `block`.
+Error block_image(HookBlock& image, const HookBlock* block, std::uintptr_t target,
+                  std::uintptr_t detour, Relocation* relocation) {
+  image = HookBlock{};
   image.magic = kBlockMagic;
   image.version = kBlockVersion;
   image.size = kBlockSize;
@@ -43,11 +44,35 @@ Error build_block(HookBlock* block, std::uintptr_t target, std::uintptr_t detour
   image.detour = static_cast<std::uint32_t>(detour);
   image.entry = jmp_from(entry_address(block), detour);
   std::memset(image.entry_padding, kInt3, sizeof image.entry_padding);
-  if (Error error =
-          fill_trampoline(image, address_of(block), code_at(target), target, relocation)) {
-    return error;
-  }
+  return fill_trampoline(image, address_of(block), code_at(target), target, relocation);
+}
+
+Error build_block(HookBlock* block, std::uintptr_t target, std::uintptr_t detour,
+                  Relocation* relocation) {
+  HookBlock image;
+  if (Error error = block_image(image, block, target, detour, relocation)) return error;
   return write_code(address_of(block), &image, sizeof image);
+}
+
+void set_flags(HookBlock* block, std::uint8_t flags) {
+  write_code(address_of(block) + offsetof(HookBlock, flags), &flags, sizeof flags);
+}
+
+// A retired block whose bytes, but for the retired mark, are those of a new block for this
+// hook: taking it back changes no byte a thread could run.
+HookBlock* retired_twin(std::uintptr_t target, std::uintptr_t detour, Relocation* relocation) {
+  for (HookBlock* block = next_block_in_use(nullptr); block != nullptr;
+       block = next_block_in_use(block)) {
+    if (!is_retired(block) || block->target != target || block->detour != detour) continue;
+    HookBlock image;
+    Relocation twin;
+    if (block_image(image, block, target, detour, &twin)) continue;
+    image.flags = block->flags;
+    if (std::memcmp(&image, block, sizeof image) != 0) continue;
+    *relocation = twin;
+    return block;
+  }
+  return nullptr;
 }
 
 // The saved bytes of a block, zero-padded so that decoding never reads past them.
@@ -58,7 +83,13 @@ struct SavedCopy {
 }  // namespace
 
 Error prepare_attach(std::uintptr_t target, std::uintptr_t detour, HookBlock** block,
-                     Relocation* relocation) {
+                     Relocation* relocation, bool* reused) {
+  *reused = false;
+  if (HookBlock* twin = retired_twin(target, detour, relocation)) {
+    *block = twin;
+    *reused = true;
+    return Error{};
+  }
   HookBlock* fresh = allocate_block();
   if (fresh == nullptr) return fail(ErrorCode::kOutOfMemory, target);
   if (Error error = build_block(fresh, target, detour, relocation)) {
@@ -75,10 +106,36 @@ void discard_block(HookBlock* block) {
   release_block(block);
 }
 
-Error refresh_block(HookBlock* block, Relocation* relocation) {
-  const std::uintptr_t target = block->target;
-  if (std::memcmp(code_at(target), block->saved, block->saved_length) == 0) return Error{};
-  return build_block(block, target, block->detour, relocation);
+void drop_block(HookBlock* block, bool reused) {
+  if (!reused) discard_block(block);
+}
+
+void retire_block(HookBlock* block) {
+  if (!is_retired(block)) set_flags(block, static_cast<std::uint8_t>(block->flags | kBlockRetired));
+}
+
+bool is_retired(const HookBlock* block) {
+  return (block->flags & kBlockRetired) != 0;
+}
+
+void claim_block(HookBlock* block) {
+  if (is_retired(block)) set_flags(block, static_cast<std::uint8_t>(block->flags & ~kBlockRetired));
+}
+
+Error refresh_block(HookBlock** block, Relocation* relocation, bool* reused) {
+  HookBlock* current = *block;
+  const std::uintptr_t target = current->target;
+  if (std::memcmp(code_at(target), current->saved, current->saved_length) == 0) return Error{};
+  if (!*reused) return build_block(current, target, current->detour, relocation);
+  HookBlock* fresh = allocate_block();
+  if (fresh == nullptr) return fail(ErrorCode::kOutOfMemory, target);
+  if (Error error = build_block(fresh, target, current->detour, relocation)) {
+    discard_block(fresh);
+    return error;
+  }
+  *block = fresh;
+  *reused = false;
+  return Error{};
 }
 
 Relocation relocation_of(const HookBlock* block) {

@@ -14,14 +14,26 @@ namespace hookkit {
 
 // Allocates and fills a block for hooking `target` with `detour`, and reports where each
 // stolen instruction went in its trampoline. Nothing references the block yet;
-// discard_block() frees it again.
+// discard_block() frees it again. When a retired block of this copy already holds exactly the
+// bytes the new block would hold, that one is taken back instead (`reused`): a thread still
+// running in it meets the same code. It stays retired until claim_block() (the commit that
+// links it), so dropping the hook before then just leaves it retired.
 Error prepare_attach(std::uintptr_t target, std::uintptr_t detour, HookBlock** block,
-                     Relocation* relocation);
+                     Relocation* relocation, bool* reused);
 void discard_block(HookBlock* block);
+// Frees an attach's block that was never linked; a reused one stays retired.
+void drop_block(HookBlock* block, bool reused);
+
+// Keeps a removed block intact and unlinked, never handed out again (see kBlockRetired).
+void retire_block(HookBlock* block);
+bool is_retired(const HookBlock* block);
+// The block is linked again (a reused one): no longer retired.
+void claim_block(HookBlock* block);
 
 // Rebuilds the block should the routine have changed since prepare_attach (`relocation`
-// follows). Its trampoline is then ready to be called before the routine leads to the block.
-Error refresh_block(HookBlock* block, Relocation* relocation);
+// follows); a reused block keeps its bytes and the hook gets a fresh one instead (`block` and
+// `reused` follow). Its trampoline is then ready to be called before the routine leads to it.
+Error refresh_block(HookBlock** block, Relocation* relocation, bool* reused);
 // Where each instruction of a placed hook's stolen bytes went in its trampoline (the block may
 // come from another copy of hookkit: only its saved bytes tell).
 Relocation relocation_of(const HookBlock* block);

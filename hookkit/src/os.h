@@ -1,5 +1,6 @@
-// The operating-system services the engine needs, behind the project's own types. Only
-// os_posix.cpp and os_win32.cpp talk to the OS.
+// The operating-system services the engine needs, behind the project's own types. Only the
+// files behind this header talk to the OS: os_posix.cpp and os_win32.cpp, and the thread
+// holds thread_hold_posix.cpp and thread_hold_win32.cpp.
 #pragma once
 
 #include <cstddef>
@@ -44,6 +45,10 @@ void serialize_instruction_fetch();
 // hardly started may lie past its stack's end.
 std::size_t read_stack_words(std::uintptr_t address, std::uintptr_t* words, std::size_t count);
 
+// The calling thread's id in the OS (never 0): a transaction belongs to the thread that began
+// it.
+unsigned long current_thread_id();
+
 // Threads named to a transaction.
 bool is_calling_thread(HANDLE thread);
 // Windows only: stop and restart a named thread. Elsewhere suspending fails: a thread cannot
@@ -64,11 +69,13 @@ struct ThreadState {
 
 // Holds every other thread of the process still for a commit: all but the caller and the
 // `named` ones (already suspended), which are taken into the hold's list of stopped threads
-// but left suspended by the release. Everything the hold needs (the thread list, handles, the
-// signal handler) is taken before the first thread stops, so no held thread can own a lock
-// the committer then needs. A thread that cannot be held (it blocks the signal for good, does
-// not answer within a bounded wait, or is beyond the capacity) runs on: only the order of the
-// writes protects it, and the blocks the commit removes are kept.
+// but left suspended by the release. The threads are listed, stopped and read, then listed
+// again until a listing finds none new, so that a thread started meanwhile is held too. The
+// signal handler is installed before the first thread stops and the listings take no lock
+// (system calls only, no allocation), so no held thread can own a lock the committer needs. A
+// thread that cannot be held (it blocks the signal for good, does not answer within a bounded
+// wait, is beyond the capacity, or new threads keep appearing past the bound on listings) runs
+// on: only the order of the writes protects it, and the blocks the commit removes are kept.
 void hold_other_threads(const HANDLE* named, std::size_t named_count);
 // Whether the last hold stopped every other thread it could find in the process: only then
 // may a commit free a block that a thread might still be running in.
@@ -80,10 +87,23 @@ const ThreadState& held_thread(std::size_t index);
 void move_held_thread(std::size_t index, std::uintptr_t ip);
 void release_held_threads();
 
+// Runs `step` with every other thread held (see hold_other_threads) and releases them exactly
+// once, whatever the step returns: a commit and its failure path run inside one hold.
+template <typename Step>
+auto while_others_held(const HANDLE* named, std::size_t named_count, Step step) {
+  hold_other_threads(named, named_count);
+  const auto result = step();
+  release_held_threads();
+  return result;
+}
+
 #ifdef HOOKKIT_TEST_SEAMS
 // Tests only (never in a mod's copy): the hold leaves the thread with this id running, as if
 // it could not be suspended. 0 holds every thread again.
 void leave_thread_unheld(unsigned long thread_id);
+// Linux: every held thread sleeps this long in the handler after it has counted itself out,
+// as if preempted there; 0 none.
+void delay_leaving_the_handler(long nanoseconds);
 #endif
 
 }  // namespace hookkit::os

@@ -147,6 +147,10 @@ std::size_t read_stack_words(std::uintptr_t address, std::uintptr_t* words, std:
   return got <= 0 ? 0 : static_cast<std::size_t>(got) / sizeof *words;
 }
 
+unsigned long current_thread_id() {
+  return static_cast<unsigned long>(syscall(SYS_gettid));
+}
+
 bool is_calling_thread(HANDLE thread) {
   return thread == kCurrentThreadPseudoHandle || thread == reinterpret_cast<HANDLE>(pthread_self());
 }

@@ -79,6 +79,10 @@ std::size_t read_stack_words(std::uintptr_t address, std::uintptr_t* words, std:
   return done;
 }
 
+unsigned long current_thread_id() {
+  return GetCurrentThreadId();
+}
+
 bool is_calling_thread(HANDLE thread) {
   return thread == GetCurrentThread() || GetThreadId(thread) == GetCurrentThreadId();
 }

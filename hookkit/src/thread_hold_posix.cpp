@@ -4,6 +4,9 @@
 // committer reads and moves the thread's instruction pointer through that context; the
 // kernel resumes the thread from it when the handler returns.
 //
+// The threads are listed from /proc/self/task, signalled and waited for, and listed again until
+// a listing finds no thread not seen yet: a thread started during the hold is held too.
+//
 // Every hookkit copy in the process (one per mod) has its own handler. A copy takes a
 // real-time signal that nobody handles, installs its handler only for the time of one commit
 // and then restores the previous disposition, passing through SIG_IGN so that a signal still
@@ -43,6 +46,9 @@ constexpr long kMaskPollNs = 200L * 1000;
 // Threads that kept the signal blocked past the grace period at an earlier commit: while
 // they still block it they are given up on at once rather than waited for again.
 constexpr std::size_t kMaxKnownBlockers = 16;
+// Listings of the threads one hold makes at most: each after the threads of the one before
+// have answered.
+constexpr int kMaxListings = 16;
 
 struct Parked {
   int tid;                // 0 once the thread is gone
@@ -90,6 +96,23 @@ int current_tid() {
   return static_cast<int>(syscall(SYS_gettid));
 }
 
+#ifdef HOOKKIT_TEST_SEAMS
+long handler_exit_delay_ns = 0;
+// A thread preempted on its way out of the handler, after it counted itself out.
+void delay_handler_exit() {
+  const long delay = __atomic_load_n(&handler_exit_delay_ns, __ATOMIC_RELAXED);
+  if (delay == 0) return;
+  // The system call's own 32-bit layout (the C library's timespec may be the 64-bit one).
+  struct {
+    long seconds;
+    long nanoseconds;
+  } pause = {0, delay};
+  syscall(SYS_nanosleep, &pause, nullptr);
+}
+#else
+void delay_handler_exit() {}
+#endif
+
 // Async-signal-safe only: atomic builtins and raw system calls.
 void park(int, siginfo_t*, void* context) {
   const int saved_errno = errno;
@@ -112,6 +135,7 @@ void park(int, siginfo_t*, void* context) {
     }
   }
   __atomic_sub_fetch(&inside_handler, 1, __ATOMIC_SEQ_CST);
+  delay_handler_exit();
   errno = saved_errno;
 }
 
@@ -246,7 +270,7 @@ bool settled(std::size_t index, long long now, bool look_at_mask) {
   if (!look_at_mask) return false;
   switch (signal_mask(thread.tid, hold_signal)) {
     case Mask::kGone:
-      thread.tid = 0;
+      __atomic_store_n(&thread.tid, 0, __ATOMIC_RELAXED);
       return true;
     case Mask::kLetsThrough:
       wait.blocked_since = 0;
@@ -276,53 +300,65 @@ void read_state(const ucontext_t& context, ThreadState* state) {
                                         state->stack, kStackWordsChecked);
 }
 
-}  // namespace
+bool is_parked(int tid, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (parked[i].tid == tid) return true;
+  }
+  return false;
+}
 
-void hold_other_threads(const HANDLE*, std::size_t) {
-  __atomic_store_n(&parked_count, 0, __ATOMIC_RELEASE);
-  held_count = 0;
-  every_thread_held = false;
-  hold_signal = free_signal();
-  if (hold_signal == 0) return;
-
+// Lists the process's threads and adds those not seen yet in this hold (nor the caller) to the
+// parked list, unpublished; returns how many the list holds now. `too_many` is set when a
+// thread is left out for want of room.
+std::size_t add_unseen_threads(std::size_t count, bool first_listing, bool* too_many) {
   int tids[kMaxHeld + 1];
   const std::size_t listed = list_threads(tids, kMaxHeld + 1);
-  const bool too_many = listed > kMaxHeld;
-  forget_gone_blockers(tids, listed);
+  if (first_listing) forget_gone_blockers(tids, listed);
   const int self = current_tid();
-  std::size_t count = 0;
-  for (std::size_t i = 0; i < listed && count < kMaxHeld; ++i) {
-    if (tids[i] == self) continue;
+  const std::size_t seen = count;
+  for (std::size_t i = 0; i < listed; ++i) {
+    if (tids[i] == self || is_parked(tids[i], seen)) continue;
+    if (count == kMaxHeld) {
+      *too_many = true;
+      break;
+    }
     parked[count].tid = tids[i];
     parked[count].context = nullptr;
     parked[count].acknowledged = 0;
     waiting[count] = Waiting{false, 0};
     ++count;
   }
-  if (count == 0) {
-    hold_signal = 0;
-    every_thread_held = !too_many;
-    return;
-  }
+  // A listing that could not hold every thread id leaves some unknown.
+  if (listed > kMaxHeld) *too_many = true;
+  return count;
+}
 
+// Puts the hold's handler in place for this hold only and starts a new hold generation.
+bool install_handler() {
   struct sigaction action = {};
   action.sa_sigaction = &park;
   action.sa_flags = SA_SIGINFO | SA_RESTART;
   sigemptyset(&action.sa_mask);
-  if (sigaction(hold_signal, &action, &previous_action) != 0) {
-    hold_signal = 0;
-    return;
-  }
+  if (sigaction(hold_signal, &action, &previous_action) != 0) return false;
   __atomic_store_n(&hold_generation, hold_generation + 1, __ATOMIC_RELEASE);
   if (hold_generation == 0) __atomic_store_n(&hold_generation, 1, __ATOMIC_RELEASE);
-  __atomic_store_n(&parked_count, count, __ATOMIC_RELEASE);
+  return true;
+}
 
+// Publishes the parked entries [from, to) to the handler and sends each thread the signal.
+void signal_threads(std::size_t from, std::size_t to) {
+  __atomic_store_n(&parked_count, to, __ATOMIC_RELEASE);
   const pid_t process = getpid();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (syscall(SYS_tgkill, process, parked[i].tid, hold_signal) != 0) parked[i].tid = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    if (syscall(SYS_tgkill, process, parked[i].tid, hold_signal) != 0) {
+      __atomic_store_n(&parked[i].tid, 0, __ATOMIC_RELAXED);
+    }
   }
-  // Every thread is waited for until it answers, is gone, or keeps the signal blocked past
-  // the grace period; none longer than kAnswerWaitNs.
+}
+
+// Waits for the threads [from, to) until each answers, is gone, or keeps the signal blocked
+// past the grace period; none longer than kAnswerWaitNs.
+void wait_for_answers(std::size_t from, std::size_t to) {
   const long long start = now_ns();
   long long next_mask_look = start + kMaskPollNs;
   for (;;) {
@@ -330,12 +366,16 @@ void hold_other_threads(const HANDLE*, std::size_t) {
     const bool look_at_mask = now >= next_mask_look;
     if (look_at_mask) next_mask_look = now + kMaskPollNs;
     bool all_settled = true;
-    for (std::size_t i = 0; i < count; ++i) all_settled &= settled(i, now, look_at_mask);
+    for (std::size_t i = from; i < to; ++i) all_settled &= settled(i, now, look_at_mask);
     if (all_settled || now - start >= kAnswerWaitNs) break;
     sched_yield();
   }
-  // What the commit works with is fixed here: a thread that answers later still waits for
-  // the release, but its context is neither read nor moved.
+}
+
+// What the commit works with is fixed here: a thread that answers later still waits for the
+// release, but its context is neither read nor moved. Returns whether every listed thread is
+// held or gone.
+bool read_answered(std::size_t count) {
   std::size_t gone = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (answered(i)) {
@@ -345,8 +385,51 @@ void hold_other_threads(const HANDLE*, std::size_t) {
       gone += parked[i].tid == 0;
     }
   }
-  every_thread_held = !too_many && held_count + gone == count;
+  return held_count + gone == count;
 }
+
+}  // namespace
+
+// Lists the threads, signals and waits for those it has not seen, and lists again: a thread
+// started meanwhile (by a thread not yet held, or one whose clone was under way) is found by a
+// later listing. Once every listed thread has answered no held thread can start another, so a
+// listing that finds none new ends the hold; past kMaxListings it ends with the threads not
+// known to be all held.
+void hold_other_threads(const HANDLE*, std::size_t) {
+  __atomic_store_n(&parked_count, 0, __ATOMIC_RELEASE);
+  held_count = 0;
+  every_thread_held = false;
+  hold_signal = free_signal();
+  if (hold_signal == 0) return;
+
+  bool too_many = false;
+  bool none_new = false;
+  std::size_t count = 0;
+  for (int listing = 0; listing < kMaxListings; ++listing) {
+    const std::size_t before = count;
+    count = add_unseen_threads(count, listing == 0, &too_many);
+    if (count == before) {
+      none_new = true;
+      break;
+    }
+    if (before == 0 && !install_handler()) {
+      __atomic_store_n(&parked_count, 0, __ATOMIC_RELEASE);
+      hold_signal = 0;
+      return;
+    }
+    signal_threads(before, count);
+    wait_for_answers(before, count);
+  }
+  if (count == 0) hold_signal = 0;  // alone: no handler was installed
+  const bool all_answered = read_answered(count);
+  every_thread_held = none_new && !too_many && all_answered;
+}
+
+#ifdef HOOKKIT_TEST_SEAMS
+void delay_leaving_the_handler(long nanoseconds) {
+  __atomic_store_n(&handler_exit_delay_ns, nanoseconds, __ATOMIC_RELAXED);
+}
+#endif
 
 bool held_every_thread() {
   return every_thread_held;

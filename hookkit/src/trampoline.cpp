@@ -160,91 +160,114 @@ Copied emit_copy(Emitter& emit, const Instruction& insn, const std::uint8_t* byt
   return copied;
 }
 
-}  // namespace
-
-Error build_trampoline(const std::uint8_t* source, std::uintptr_t source_address, std::uint8_t* out,
-                       std::uintptr_t out_address, std::size_t capacity, Relocation* relocation) {
-  // Pass 1: find the instructions to copy, so that branches into the stolen range can be
-  // pointed at their copies.
+// One trampoline being built: the routine's bytes, where they run and where the copy will
+// run, the stolen instructions and their layout.
+struct Steal {
+  const std::uint8_t* source;
+  std::uintptr_t source_address;
+  std::uintptr_t out_address;
   Instruction stolen[kMaxStolenInstructions];
   Relocation r;
+};
+
+// Finds the whole instructions to copy (up to 5 bytes in, or through a ret or jmp that ends the
+// path earlier) and, after such an ending, the filler that the jump may overwrite up to byte 5.
+// Anything else there is run by someone else (the next function, a branch from elsewhere).
+Error find_stolen(Steal& steal) {
+  Relocation& r = steal.r;
   unsigned offset = 0;
   bool ended = false;
   while (offset < kPatchLength && !ended) {
-    const Instruction insn = decode(source + offset);
-    const std::uintptr_t at = source_address + offset;
+    const std::uint8_t* code = steal.source + offset;
+    const Instruction insn = decode(code);
+    const std::uintptr_t at = steal.source_address + offset;
     if (!insn.known()) return fail(ErrorCode::kUnknownInstruction, at);
     if (insn.flow == Flow::kRelative16) return fail(ErrorCode::kUnrelocatable, at);
-    if (insn.is_branch() && !prefixes_droppable(source + offset, insn.prefix_length)) {
+    if (insn.is_branch() && !prefixes_droppable(code, insn.prefix_length)) {
       return fail(ErrorCode::kUnrelocatable, at);
     }
-    ended = ends_path(source + offset, insn);
-    stolen[r.count] = insn;
+    ended = ends_path(code, insn);
+    steal.stolen[r.count] = insn;
     r.source_offset[r.count++] = static_cast<std::uint8_t>(offset);
     offset += insn.length;
   }
   r.copied_length = static_cast<std::uint8_t>(offset);
-  // After a ret or jmp that ends early, only filler may stand in the bytes the jump takes.
-  // Anything else there is run by someone else (the next function, a branch from elsewhere).
   while (offset < kPatchLength) {
-    const unsigned filler = padding_length(source + offset);
-    if (filler == 0) return fail(ErrorCode::kCodeFollowsRetOrJmp, source_address + offset);
+    const unsigned filler = padding_length(steal.source + offset);
+    if (filler == 0) return fail(ErrorCode::kCodeFollowsRetOrJmp, steal.source_address + offset);
     offset += filler;
   }
   r.stolen_length = static_cast<std::uint8_t>(offset);
+  return Error{};
+}
 
-  // Pass 2: lay the copies out. Each has the same length wherever it lands, so measuring
-  // them places every copy before the branches that point at one are written.
-  Emitter layout(nullptr, out_address, capacity);
-  for (unsigned i = 0; i < r.count; ++i) {
-    r.trampoline_offset[i] = static_cast<std::uint8_t>(layout.length());
-    emit_copy(layout, stolen[i], source + r.source_offset[i], source_address + r.source_offset[i],
-              0);
+// Places each copy: a copy has the same length wherever it lands, so measuring them places
+// every copy before the branches that point at one are written.
+void lay_out(Steal& steal, std::size_t capacity) {
+  Emitter layout(nullptr, steal.out_address, capacity);
+  for (unsigned i = 0; i < steal.r.count; ++i) {
+    steal.r.trampoline_offset[i] = static_cast<std::uint8_t>(layout.length());
+    const unsigned offset = steal.r.source_offset[i];
+    emit_copy(layout, steal.stolen[i], steal.source + offset, steal.source_address + offset, 0);
   }
+}
 
-  // A branch into the stolen range goes to the copy of the instruction it lands on.
-  auto destination_of = [&](unsigned i, std::uintptr_t* destination) {
-    const Instruction& insn = stolen[i];
-    const std::uintptr_t next = source_address + r.source_offset[i] + insn.length;
-    const std::uintptr_t original = next + static_cast<std::uint32_t>(insn.displacement);
-    const std::uintptr_t inside = original - source_address;
-    if (inside >= r.stolen_length) {
-      *destination = original;
-      return true;
-    }
-    for (unsigned k = 0; k < r.count; ++k) {
-      if (r.source_offset[k] == inside) {
-        *destination = out_address + r.trampoline_offset[k];
-        return true;
-      }
-    }
-    return false;  // lands inside an instruction
-  };
+// Where the i-th stolen branch must lead from the trampoline: its own target, or the copy of
+// the stolen instruction it lands on. False when it lands inside a stolen instruction.
+bool branch_destination(const Steal& steal, unsigned i, std::uintptr_t* destination) {
+  const Relocation& r = steal.r;
+  const Instruction& insn = steal.stolen[i];
+  const std::uintptr_t next = steal.source_address + r.source_offset[i] + insn.length;
+  const std::uintptr_t original = next + static_cast<std::uint32_t>(insn.displacement);
+  const std::uintptr_t inside = original - steal.source_address;
+  if (inside >= r.stolen_length) {
+    *destination = original;
+    return true;
+  }
+  for (unsigned k = 0; k < r.count; ++k) {
+    if (r.source_offset[k] != inside) continue;
+    *destination = steal.out_address + r.trampoline_offset[k];
+    return true;
+  }
+  return false;
+}
 
-  // Pass 3: emit (or, without `out`, only measure: the layout is all a caller wanted).
-  Emitter emit(out, out_address, capacity);
+// Emits the copies and, when the last one falls through, the jump back (without `out` only
+// measures: the layout is all a caller wanted).
+Error emit_trampoline(Steal& steal, std::uint8_t* out, std::size_t capacity) {
+  Relocation& r = steal.r;
+  Emitter emit(out, steal.out_address, capacity);
   bool falls_through = true;
   for (unsigned i = 0; i < r.count; ++i) {
-    const Instruction& insn = stolen[i];
-    const std::uint8_t* bytes = source + r.source_offset[i];
-    const std::uintptr_t at = source_address + r.source_offset[i];
+    const Instruction& insn = steal.stolen[i];
+    const std::uintptr_t at = steal.source_address + r.source_offset[i];
     std::uintptr_t destination = 0;
-    if (insn.is_branch() && !destination_of(i, &destination)) {
+    if (insn.is_branch() && !branch_destination(steal, i, &destination)) {
       return fail(ErrorCode::kUnrelocatable, at);
     }
-    const Copied copied = emit_copy(emit, insn, bytes, at, destination);
+    const Copied copied = emit_copy(emit, insn, steal.source + r.source_offset[i], at, destination);
     if (!copied.known || !copied.fits) return fail(ErrorCode::kUnrelocatable, at);
     falls_through = copied.falls_through;
   }
-
   r.jump_back_offset = static_cast<std::uint8_t>(emit.length());
   if (falls_through) {
     JmpRel32 back;
-    back.displacement = rel32(emit.next_after(sizeof back), source_address + r.copied_length);
-    if (!emit.put(back)) return fail(ErrorCode::kUnrelocatable, source_address);
+    back.displacement = rel32(emit.next_after(sizeof back), steal.source_address + r.copied_length);
+    if (!emit.put(back)) return fail(ErrorCode::kUnrelocatable, steal.source_address);
   }
   r.code_length = static_cast<std::uint8_t>(emit.length());
-  *relocation = r;
+  return Error{};
+}
+
+}  // namespace
+
+Error build_trampoline(const std::uint8_t* source, std::uintptr_t source_address, std::uint8_t* out,
+                       std::uintptr_t out_address, std::size_t capacity, Relocation* relocation) {
+  Steal steal{source, source_address, out_address, {}, Relocation{}};
+  if (Error error = find_stolen(steal)) return error;
+  lay_out(steal, capacity);
+  if (Error error = emit_trampoline(steal, out, capacity)) return error;
+  *relocation = steal.r;
   return Error{};
 }
 

@@ -31,16 +31,33 @@ Error Transaction::record(Error error, void** slot) {
   return error;
 }
 
+// One atomic step: of threads beginning at once, one owns the transaction; a thread that finds
+// it taken changes nothing (the owner's own second begin is recorded as its error).
 Error Transaction::begin() {
-  if (open_) return last_error_ = fail(ErrorCode::kTransactionOpen, 0);
-  open_ = true;
+  const unsigned long self = os::current_thread_id();
+  unsigned long owner = 0;
+  if (!__atomic_compare_exchange_n(&owner_, &owner, self, false, __ATOMIC_ACQUIRE,
+                                   __ATOMIC_ACQUIRE)) {
+    const Error error = fail(ErrorCode::kTransactionOpen, 0);
+    if (owner == self) last_error_ = error;
+    return error;
+  }
   error_ = Error{};
   error_slot_ = nullptr;
   return Error{};
 }
 
+// Whether the calling thread began the open transaction. Nothing is written either way: the
+// transaction may belong to another thread, or another thread may be beginning one.
+Error Transaction::owned_by_caller(std::uintptr_t address) const {
+  const unsigned long owner = __atomic_load_n(&owner_, __ATOMIC_ACQUIRE);
+  if (owner == 0) return fail(ErrorCode::kNoTransaction, address);
+  if (owner != os::current_thread_id()) return fail(ErrorCode::kNotOwner, address);
+  return Error{};
+}
+
 Error Transaction::update_thread(HANDLE thread) {
-  if (!open_) return last_error_ = fail(ErrorCode::kNoTransaction, 0);
+  if (Error error = owned_by_caller(0)) return error;
   if (error_) return error_;
   if (os::is_calling_thread(thread)) return Error{};
   for (HANDLE named : threads()) {
@@ -53,7 +70,7 @@ Error Transaction::update_thread(HANDLE thread) {
   }
   if (thread_count_ == kMaxThreads) {
     os::resume_thread(thread);
-    return record(fail(ErrorCode::kTooManyHooks, thread), nullptr);
+    return record(fail(ErrorCode::kTooManyThreads, thread), nullptr);
   }
   threads_[thread_count_++] = thread;
   return Error{};
@@ -67,7 +84,7 @@ bool Transaction::names_target(std::uintptr_t target) const {
 }
 
 Error Transaction::attach(void** slot, void* detour) {
-  if (!open_) return last_error_ = fail(ErrorCode::kNoTransaction, slot);
+  if (Error error = owned_by_caller(reinterpret_cast<std::uintptr_t>(slot))) return error;
   if (error_) return error_;
   if (slot == nullptr || *slot == nullptr || detour == nullptr) {
     return record(fail(ErrorCode::kNullArgument, slot), slot);
@@ -76,14 +93,14 @@ Error Transaction::attach(void** slot, void* detour) {
   if (names_target(target)) return record(fail(ErrorCode::kDuplicateTarget, target), slot);
   Pending attach{Kind::kAttach, slot, target, nullptr, Relocation{}, DetachPlan{}};
   if (Error error = prepare_attach(target, reinterpret_cast<std::uintptr_t>(detour), &attach.block,
-                                   &attach.relocation)) {
+                                   &attach.relocation, &attach.reused)) {
     return record(error, slot);
   }
   return add_pending(attach);
 }
 
 Error Transaction::detach(void** slot, void* detour) {
-  if (!open_) return last_error_ = fail(ErrorCode::kNoTransaction, slot);
+  if (Error error = owned_by_caller(reinterpret_cast<std::uintptr_t>(slot))) return error;
   if (error_) return error_;
   if (slot == nullptr || *slot == nullptr || detour == nullptr) {
     return record(fail(ErrorCode::kNullArgument, slot), slot);
@@ -102,7 +119,7 @@ Error Transaction::detach(void** slot, void* detour) {
 
 Error Transaction::add_pending(const Pending& pending) {
   if (pending_count_ == kMaxPending) {
-    if (pending.kind == Kind::kAttach) discard_block(pending.block);
+    if (pending.kind == Kind::kAttach) drop_block(pending.block, pending.reused);
     return record(fail(ErrorCode::kTooManyHooks, pending.slot), pending.slot);
   }
   pending_[pending_count_++] = pending;
@@ -110,9 +127,9 @@ Error Transaction::add_pending(const Pending& pending) {
 }
 
 Error Transaction::abort() {
-  if (!open_) return last_error_ = fail(ErrorCode::kNoTransaction, 0);
+  if (Error error = owned_by_caller(0)) return error;
   for (const Pending& pending : pending()) {
-    if (pending.kind == Kind::kAttach) discard_block(pending.block);
+    if (pending.kind == Kind::kAttach) drop_block(pending.block, pending.reused);
   }
   finish();
   return Error{};
@@ -122,12 +139,13 @@ void Transaction::finish() {
   for (HANDLE thread : threads()) os::resume_thread(thread);
   thread_count_ = 0;
   pending_count_ = 0;
-  open_ = false;
+  // Last: the next owner finds everything of this transaction done.
+  __atomic_store_n(&owner_, 0, __ATOMIC_RELEASE);
 }
 
 Error Transaction::commit(void*** failed_slot) {
   if (failed_slot != nullptr) *failed_slot = nullptr;
-  if (!open_) return last_error_ = fail(ErrorCode::kNoTransaction, 0);
+  if (Error error = owned_by_caller(0)) return error;
   if (error_) {
     const Error error = error_;
     if (failed_slot != nullptr) *failed_slot = error_slot_;
@@ -135,26 +153,37 @@ Error Transaction::commit(void*** failed_slot) {
     return error;
   }
   // The other threads stand still from before the first byte is read for planning until the
-  // last block is freed.
-  os::hold_other_threads(threads_, thread_count_);
+  // last block is freed, on the failure path too; the named ones until the transaction ends.
+  const Error error =
+      os::while_others_held(threads_, thread_count_, [&] { return apply(failed_slot); });
+  finish();
+  return error;
+}
+
+Error Transaction::apply(void*** failed_slot) {
   plan_detaches();
+  std::size_t attempted = 0;
   Error error = refresh_attaches(failed_slot);
   if (!error) {
     point_attach_slots();
-    error = write_routines(failed_slot);
+    error = write_routines(failed_slot, &attempted);
   }
-  if (!error) {
-    move_threads();
-    restore_detach_slots();
-    free_or_retire_blocks(os::held_every_thread());
-  }
-  os::release_held_threads();
   if (error) {
-    abort();
+    undo_writes(attempted);
     return error;
   }
-  finish();
+  claim_reused_blocks();
+  move_threads();
+  restore_detach_slots();
+  free_or_retire_blocks(os::held_every_thread());
   return Error{};
+}
+
+// A retired block taken back for an attach is linked now: it is no longer retired.
+void Transaction::claim_reused_blocks() {
+  for (const Pending& pending : pending()) {
+    if (pending.kind == Kind::kAttach && pending.reused) claim_block(pending.block);
+  }
 }
 
 Error Transaction::fail_commit(Error error, void** slot, void*** failed_slot) {
@@ -177,7 +206,7 @@ void Transaction::plan_detaches() {
 Error Transaction::refresh_attaches(void*** failed_slot) {
   for (Pending& pending : pending()) {
     if (pending.kind != Kind::kAttach) continue;
-    if (Error error = refresh_block(pending.block, &pending.relocation)) {
+    if (Error error = refresh_block(&pending.block, &pending.relocation, &pending.reused)) {
       return fail_commit(error, pending.slot, failed_slot);
     }
   }
@@ -194,22 +223,32 @@ void Transaction::point_attach_slots() {
   }
 }
 
-// Writes every routine or none: an OS failure part-way puts back what was written and the
-// attach slots' routines.
-Error Transaction::write_routines(void*** failed_slot) {
+// Writes every routine, in the order of the pending hooks, until one write fails; `attempted`
+// counts the hooks whose writes began (the failed one included: it may have written part).
+Error Transaction::write_routines(void*** failed_slot, std::size_t* attempted) {
   writer_.forget_old_bytes();
   for (const Pending& pending : pending()) {
+    ++*attempted;
     const Error error = pending.kind == Kind::kAttach ? apply_attach(pending.block, writer_)
                                                       : apply_detach(pending.plan, writer_);
-    if (!error) continue;
-    writer_.undo();
-    for (const Pending& attached : this->pending()) {
-      if (attached.kind == Kind::kAttach) *attached.slot = reinterpret_cast<void*>(attached.target);
-    }
-    return fail_commit(error, pending.slot, failed_slot);
+    if (error) return fail_commit(error, pending.slot, failed_slot);
   }
   writer_.forget_old_bytes();
   return Error{};
+}
+
+// A write that failed part-way leaves the commit as if it had not begun: what was written is
+// put back from the log (newest first, live as it was written), the attach slots lead to
+// their routines again, a held thread found in a new block goes back into its routine, and
+// the new blocks whose jump may have been reached are freed or kept by the rule of removed
+// ones, since a thread that could not be held may have entered one before the undo.
+void Transaction::undo_writes(std::size_t attempted) {
+  writer_.undo();
+  for (const Pending& pending : pending()) {
+    if (pending.kind == Kind::kAttach) *pending.slot = reinterpret_cast<void*>(pending.target);
+  }
+  move_threads_back_into_routines();
+  free_or_retire_attach_blocks(attempted, os::held_every_thread());
 }
 
 void Transaction::move_threads() const {
@@ -235,7 +274,7 @@ void Transaction::free_or_retire_blocks(bool everyone_held) {
   for (const Pending& pending : pending()) {
     if (pending.kind != Kind::kDetach || pending.plan.kind == DetachKind::kPassThrough) continue;
     if (!everyone_held || still_used(pending.block)) {
-      retire(pending.block);
+      retire_block(pending.block);
     } else {
       discard_block(pending.block);
     }
@@ -317,6 +356,35 @@ std::uintptr_t Transaction::moved_ip(std::uintptr_t ip) const {
   return ip;
 }
 
+void Transaction::move_threads_back_into_routines() const {
+  for (std::size_t i = 0; i < os::held_thread_count(); ++i) {
+    const std::uintptr_t ip = os::held_thread(i).ip;
+    for (const Pending& pending : pending()) {
+      std::uintptr_t moved = ip;
+      if (pending.kind == Kind::kAttach &&
+          back_into_routine(ip, pending.target, pending.block, pending.relocation, &moved)) {
+        os::move_held_thread(i, moved);
+        break;
+      }
+    }
+  }
+}
+
+// The new blocks of the hooks whose writes began are retired unless every thread was held and
+// none uses them; the others were never reachable.
+void Transaction::free_or_retire_attach_blocks(std::size_t attempted, bool everyone_held) {
+  std::size_t index = 0;
+  for (const Pending& pending : pending()) {
+    const bool reachable = index++ < attempted;
+    if (pending.kind != Kind::kAttach) continue;
+    if (reachable && (!everyone_held || still_used(pending.block))) {
+      retire_block(pending.block);
+    } else {
+      drop_block(pending.block, pending.reused);
+    }
+  }
+}
+
 namespace {
 
 bool refers_to(const os::ThreadState& state, const HookBlock* block) {
@@ -342,20 +410,13 @@ bool Transaction::still_used(const HookBlock* block) const {
   return false;
 }
 
-void Transaction::retire(HookBlock* block) {
-  for (HookBlock*& retired : retired_) {
-    if (retired != nullptr) continue;
-    retired = block;
-    return;
-  }
-  // No room to remember it: it stays allocated for good, as a pass-through block does.
-}
-
+// Every retired block of this copy that no stopped thread uses, however many there are.
 void Transaction::free_retired() {
-  for (HookBlock*& retired : retired_) {
-    if (retired == nullptr || still_used(retired)) continue;
-    discard_block(retired);
-    retired = nullptr;
+  for (HookBlock* block = next_block_in_use(nullptr); block != nullptr;) {
+    // The next one first: freeing the last block of a region releases the region.
+    HookBlock* next = next_block_in_use(block);
+    if (is_retired(block) && !still_used(block)) discard_block(block);
+    block = next;
   }
 }
 

@@ -1,5 +1,7 @@
 // The Detours transaction: one state object holding the pending hooks, the named threads and
 // the error that sticks after the first failure. Commit applies every pending hook or none.
+// The transaction belongs to the thread that began it until it commits or aborts: every other
+// thread's call is refused and changes nothing.
 #pragma once
 
 #include <cstddef>
@@ -22,8 +24,15 @@ class Transaction {
   Error commit(void*** failed_slot);
   Error abort();
 
-  // The error of the last failed call or commit, for diagnostics.
+  // The error of the owner's last failed call or commit, for diagnostics.
   Error last_error() const { return last_error_; }
+
+#ifdef HOOKKIT_TEST_SEAMS
+  // Tests only: the block of the index-th pending hook (an attach's new block).
+  const HookBlock* pending_block(std::size_t index) const {
+    return pending_[index].block;
+  }
+#endif
 
  private:
   enum class Kind : unsigned char { kAttach, kDetach };
@@ -34,26 +43,33 @@ class Transaction {
     HookBlock* block = nullptr;  // attach: the prepared block; detach: the hook's block
     Relocation relocation;       // where the block's trampoline holds each stolen instruction
     DetachPlan plan;             // detach: decided at commit
+    bool reused = false;         // attach: a retired block taken back (see prepare_attach)
   };
 
+  Error owned_by_caller(std::uintptr_t address) const;
   Error record(Error error, void** slot);
   bool names_target(std::uintptr_t target) const;
   Error add_pending(const Pending& pending);
   void finish();
 
-  // The steps of a commit, in their order.
+  // The steps of a commit, in their order, all with the other threads held.
+  Error apply(void*** failed_slot);
   void plan_detaches();
   Error refresh_attaches(void*** failed_slot);
   void point_attach_slots();
-  Error write_routines(void*** failed_slot);
+  Error write_routines(void*** failed_slot, std::size_t* attempted);
+  void claim_reused_blocks();
   void move_threads() const;
   void restore_detach_slots();
   void free_or_retire_blocks(bool everyone_held);
+  // The failure path of a commit whose writes began.
+  void undo_writes(std::size_t attempted);
+  void move_threads_back_into_routines() const;
+  void free_or_retire_attach_blocks(std::size_t attempted, bool everyone_held);
 
   Error fail_commit(Error error, void** slot, void*** failed_slot);
   std::uintptr_t moved_ip(std::uintptr_t ip) const;
   bool still_used(const HookBlock* block) const;
-  void retire(HookBlock* block);
   void free_retired();
 
   template <typename T>
@@ -63,23 +79,26 @@ class Transaction {
     T* begin() const { return first; }
     T* end() const { return last; }
   };
-  Span<Pending> pending() { return {pending_, pending_ + pending_count_}; }
-  Span<const Pending> pending() const { return {pending_, pending_ + pending_count_}; }
-  Span<HANDLE const> threads() const { return {threads_, threads_ + thread_count_}; }
+  Span<Pending> pending() {
+    return {pending_, pending_ + pending_count_};
+  }
+  Span<const Pending> pending() const {
+    return {pending_, pending_ + pending_count_};
+  }
+  Span<HANDLE const> threads() const {
+    return {threads_, threads_ + thread_count_};
+  }
 
   static constexpr std::size_t kMaxPending = kMaxPendingHooks;
   static constexpr std::size_t kMaxThreads = 64;
-  static constexpr std::size_t kMaxRetired = 64;
 
-  bool open_ = false;
+  // The id of the thread that began the open transaction, 0 when none is open; read and
+  // written with atomic builtins only. Every other member belongs to that thread.
+  unsigned long owner_ = 0;
   Pending pending_[kMaxPending] = {};
   std::size_t pending_count_ = 0;
   HANDLE threads_[kMaxThreads] = {};  // suspended until the transaction ends
   std::size_t thread_count_ = 0;
-  // Blocks of removed hooks that a stopped thread still ran in or held the address of at the
-  // commit, or that a commit removed without holding every thread: unlinked but intact (never
-  // handed out again), freed by a later commit that holds every thread once none uses them.
-  HookBlock* retired_[kMaxRetired] = {};
   CodeWriter writer_;  // the commit's writes, kept until it has succeeded
   Error error_;        // sticky: the first failure of this transaction
   void** error_slot_ = nullptr;

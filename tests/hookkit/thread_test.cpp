@@ -22,9 +22,11 @@
 
 #include "block.h"
 #include "code_page.h"
+#include "code_writer.h"
 #include "detours.h"
 #include "one_hook.h"
 #include "os.h"
+#include "transaction.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -32,7 +34,10 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+
+#include <string>
 #endif
 
 namespace {
@@ -258,6 +263,117 @@ TEST(Threads, UnnamedThreadRunsThroughWhileHooksChange) {
   EXPECT_TRUE(routine.restored());
 }
 
+// Threads started while hooks change, as a game starts its streaming, audio and network threads
+// while a loader starts mods: a starter keeps eight short-lived threads alive, each calling
+// the routine for a few milliseconds, so that some start (or are still starting) during each
+// commit. Every one of them is held and moved out of the rewritten bytes like any other: none
+// may run a torn jump, the filler or a freed block.
+// Without the later listings a thread started during a commit crashed the test within 1.5 s on
+// Linux and 4 s under Wine (where each commit takes longer).
+#ifdef _WIN32
+constexpr long kStartedCycles = 1000;
+#else
+constexpr long kStartedCycles = 4000;
+#endif
+
+#ifdef __SANITIZE_ADDRESS__
+// AddressSanitizer's switch for keeping locals in fake stacks, read at every call.
+extern "C" int __asan_option_detect_stack_use_after_return;
+#endif
+
+class ThreadStarter {
+ public:
+  explicit ThreadStarter(Routine routine) : routine_(routine), starter_([this] { run(); }) {
+    while (calls_.load() == 0) std::this_thread::yield();
+  }
+  ~ThreadStarter() {
+    stop_.store(true);
+    starter_.join();
+#ifdef __SANITIZE_ADDRESS__
+    __asan_option_detect_stack_use_after_return = fake_stacks_;
+#endif
+  }
+  long long calls() const {
+    return calls_.load();
+  }
+  long long started() const {
+    return started_.load();
+  }
+  long long hooked() const {
+    return hooked_.load();
+  }
+  long long wrong() const {
+    return wrong_.load();
+  }
+  int first_wrong() const {
+    return first_wrong_.load();
+  }
+  void let_run() const {
+    const long long seen = calls();
+    while (calls() < seen + 3) std::this_thread::yield();
+  }
+
+ private:
+  static constexpr int kAlive = 8;
+  static constexpr auto kLifetime = std::chrono::milliseconds(1);
+
+  void run() {
+#ifdef __SANITIZE_ADDRESS__
+    // Thousands of threads come and go here, and the fake stack each one maps (11 MB) is not
+    // given back in time: the 32-bit address space runs out within a second.
+    fake_stacks_ = __asan_option_detect_stack_use_after_return;
+    __asan_option_detect_stack_use_after_return = 0;
+#endif
+    std::thread threads[kAlive];
+    for (int next = 0; !stop_.load(); next = (next + 1) % kAlive) {
+      if (threads[next].joinable()) threads[next].join();
+      threads[next] = std::thread([this] { call_for_a_while(); });
+      started_.fetch_add(1, std::memory_order_relaxed);
+    }
+    for (std::thread& thread : threads) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+  void call_for_a_while() {
+    const auto end = std::chrono::steady_clock::now() + kLifetime;
+    while (std::chrono::steady_clock::now() < end) {
+      const int result = routine_(4);
+      if (OneHook(result) == Seen::kHooked) hooked_.fetch_add(1, std::memory_order_relaxed);
+      if (OneHook(result) == Seen::kWrong && wrong_.fetch_add(1, std::memory_order_relaxed) == 0) {
+        first_wrong_.store(result);
+      }
+      calls_.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+
+  Routine routine_;
+  int fake_stacks_ = 0;
+  std::atomic<bool> stop_{false};
+  std::atomic<long long> calls_{0};
+  std::atomic<long long> started_{0};
+  std::atomic<long long> hooked_{0};
+  std::atomic<long long> wrong_{0};
+  std::atomic<int> first_wrong_{0};
+  std::thread starter_;
+};
+
+TEST(StartedThreads, ThreadsStartedDuringCommitsAreHeldToo) {
+  Hookable routine(kRoutine);
+  ThreadStarter starter(routine.routine);
+  long done = 0;
+  for (; done < cycles(kStartedCycles) && starter.wrong() == 0 && !HasFailure(); ++done) {
+    EXPECT_EQ(change(Change::kAttach), NO_ERROR);
+    starter.let_run();
+    EXPECT_EQ(change(Change::kDetach), NO_ERROR);
+    starter.let_run();
+  }
+  std::printf("threads started during commits: %ld cycles, %lld threads, %lld calls, %lld hooked\n",
+              done, starter.started(), starter.calls(), starter.hooked());
+  EXPECT_EQ(starter.wrong(), 0) << "first wrong result " << starter.first_wrong();
+  EXPECT_GT(starter.hooked(), 0);
+  EXPECT_TRUE(routine.restored());
+}
+
 // Up to four of the `allowed` processors, from one chosen by the process id on: each preset's
 // copy of the next case runs at the same time in the test suite, and pinned to the same four
 // processors each would mostly wait for the others.
@@ -446,35 +562,219 @@ TEST(UnheldThread, NeverMeetsASlotLeadingBackOrATornJump) {
   EXPECT_EQ(hookkit_test::empty_commit(), NO_ERROR);
 }
 
+// A thread that blocks the hold (on Linux every signal; on Windows the seam) until told to go.
+class UnheldSleeper {
+ public:
+  UnheldSleeper()
+      : thread_([this] {
+          become_unheld();
+          unheld_.store(true);
+          while (!done_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          hold_every_thread_again();
+        }) {
+    while (!unheld_.load()) std::this_thread::yield();
+  }
+  ~UnheldSleeper() { let_go(); }
+  void let_go() {
+    done_.store(true);
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> unheld_{false};
+  std::atomic<bool> done_{false};
+  std::thread thread_;
+};
+
+std::size_t blocks_in_use() {
+  std::size_t count = 0;
+  for (const hookkit::HookBlock* block = hookkit::next_block_in_use(nullptr); block != nullptr;
+       block = hookkit::next_block_in_use(block)) {
+    ++count;
+  }
+  return count;
+}
+
+int __attribute__((fastcall)) OtherDetour(int x) {
+  return original(x) + 2000;
+}
+
 // A commit that could not hold every thread frees no block: the removed hook's block stays
-// allocated (the unheld thread might be in its entry thunk), is not handed out again, and a
-// later commit that holds every thread frees it.
+// allocated and intact (the unheld thread might be in its entry thunk), is never handed to
+// another hook, and a later commit that holds every thread frees it. The same hook attached
+// again takes it back: every byte of it is what a new block would hold, so a thread still in
+// it runs the same code, and an unheld thread costs one block per hook, not one per cycle.
 TEST(UnheldThread, RemovedBlocksWaitForACommitThatHoldsEveryThread) {
   ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);  // nothing retired from before
   Hookable routine(kRoutine);
-  std::atomic<bool> unheld{false};
-  std::atomic<bool> done{false};
-  std::thread other([&] {
-    become_unheld();
-    unheld.store(true);
-    while (!done.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    hold_every_thread_again();
-  });
-  while (!unheld.load()) std::this_thread::yield();
+  UnheldSleeper other;
   ASSERT_EQ(change(Change::kAttach), NO_ERROR);
   const hookkit::HookBlock* removed = block_of(original);
   ASSERT_EQ(change(Change::kDetach), NO_ERROR);
   EXPECT_TRUE(is_allocated(removed)) << "freed although a thread was not held";
-  ASSERT_EQ(change(Change::kAttach), NO_ERROR);
-  EXPECT_NE(block_of(original), removed) << "a retired block was handed out again";
-  EXPECT_EQ(routine.routine(1), 1010);
-  ASSERT_EQ(change(Change::kDetach), NO_ERROR);
+  const auto kept = hookkit_test::bytes_at(removed, hookkit::kBlockSize);
+
+  ASSERT_EQ(hookkit_test::change_hook(Change::kAttach, slot_of(&original),
+                                      reinterpret_cast<void*>(&OtherDetour),
+                                      hookkit_test::current_thread()),
+            NO_ERROR);
+  EXPECT_NE(block_of(original), removed) << "a retired block was handed to another hook";
+  EXPECT_EQ(routine.routine(1), 2010);
+  const hookkit::HookBlock* other_removed = block_of(original);
+  ASSERT_EQ(hookkit_test::change_hook(Change::kDetach, slot_of(&original),
+                                      reinterpret_cast<void*>(&OtherDetour),
+                                      hookkit_test::current_thread()),
+            NO_ERROR);
+  EXPECT_EQ(hookkit_test::bytes_at(removed, hookkit::kBlockSize), kept);
+
+  const std::size_t before = blocks_in_use();
+  for (int cycle = 0; cycle < 200 && !HasFailure(); ++cycle) {
+    ASSERT_EQ(change(Change::kAttach), NO_ERROR);
+    EXPECT_EQ(block_of(original), removed) << "the same hook did not take its block back";
+    EXPECT_EQ(routine.routine(1), 1010);
+    ASSERT_EQ(change(Change::kDetach), NO_ERROR);
+  }
+  EXPECT_EQ(blocks_in_use(), before) << "blocks grow with the cycles while a thread is unheld";
   EXPECT_TRUE(is_allocated(removed));
-  done.store(true);
-  other.join();
+  EXPECT_TRUE(is_allocated(other_removed));
+  other.let_go();
   ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
   EXPECT_FALSE(is_allocated(removed)) << "not freed by a commit that held every thread";
+  EXPECT_FALSE(is_allocated(other_removed));
   EXPECT_TRUE(routine.restored());
+}
+
+// However many hooks are removed while a thread cannot be held, every one of their blocks is
+// kept: none is freed for want of room to remember it.
+TEST(UnheldThread, EveryRemovedBlockIsKeptWhileAThreadIsUnheld) {
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+  constexpr int kHooks = 100;
+  std::vector<std::unique_ptr<Hookable>> routines;
+  std::vector<const hookkit::HookBlock*> removed;
+  UnheldSleeper other;
+  for (int n = 0; n < kHooks; ++n) {
+    routines.push_back(std::make_unique<Hookable>(kRoutine));
+    ASSERT_EQ(change(Change::kAttach), NO_ERROR);
+    removed.push_back(block_of(original));
+    ASSERT_EQ(change(Change::kDetach), NO_ERROR);
+  }
+  int freed = 0;
+  for (const hookkit::HookBlock* block : removed) freed += is_allocated(block) ? 0 : 1;
+  EXPECT_EQ(freed, 0) << "removed blocks freed while a thread was not held";
+  other.let_go();
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+  int kept = 0;
+  for (const hookkit::HookBlock* block : removed) kept += is_allocated(block) ? 1 : 0;
+  EXPECT_EQ(kept, 0) << "retired blocks not freed by a commit that held every thread";
+}
+
+// --- A commit whose write fails part-way (the OS refusing to make a page writable: the tests'
+// copy of hookkit fails the chosen write) while a thread that cannot be held calls every
+// routine. The transaction attaches routine 0, detaches routine 1 and attaches routine 2, one
+// write each, in that order. Everything written is put back and the attach slots too; the new
+// blocks of the hooks whose writes began stay allocated (the unheld thread may have taken a
+// jump to one before the undo) until a commit that holds every thread frees them, and the
+// others are freed at once.
+Routine failing_original[3] = {};
+template <int N>
+int __attribute__((fastcall)) FailingDetour(int x) {
+  return failing_original[N](x) + 1000;
+}
+using FailingDetourFn = int(__attribute__((fastcall)) *)(int);
+const FailingDetourFn kFailingDetours[3] = {&FailingDetour<0>, &FailingDetour<1>,
+                                            &FailingDetour<2>};
+
+void** failing_slot(int n) {
+  return slot_of(&failing_original[n]);
+}
+void* failing_detour(int n) {
+  return reinterpret_cast<void*>(kFailingDetours[n]);
+}
+
+struct FailurePoint {
+  const char* name;
+  int failing_write;  // 0: routine 0's, 1: routine 1's, 2: routine 2's
+  bool unheld_caller;
+};
+
+void CommitFailingAt(const FailurePoint& point) {
+  SCOPED_TRACE(point.name);
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);  // nothing retired from before
+  // One 5-byte instruction each: the unheld thread is never inside the bytes a hook replaces.
+  Hookable routines[3] = {Hookable(kOneInstruction), Hookable(kOneInstruction),
+                          Hookable(kOneInstruction)};
+  for (int n = 0; n < 3; ++n) failing_original[n] = routines[n].routine;
+  ASSERT_EQ(hookkit_test::change_hook(Change::kAttach, failing_slot(1), failing_detour(1),
+                                      hookkit_test::current_thread()),
+            NO_ERROR);
+  const Routine hooked_slot = failing_original[1];
+  const auto hooked_bytes = hookkit_test::bytes_at(routines[1].target, kOneInstruction.size());
+
+  std::atomic<bool> stop{false};
+  std::atomic<bool> unheld{false};
+  std::atomic<long long> wrong{0};
+  std::thread caller;
+  if (point.unheld_caller) {
+    caller = std::thread([&] {
+      become_unheld();
+      unheld.store(true);
+      while (!stop.load(std::memory_order_relaxed)) {
+        for (const Hookable& routine : routines) {
+          if (OneHook(routine.routine(4)) == Seen::kWrong) wrong.fetch_add(1);
+        }
+      }
+      hold_every_thread_again();
+    });
+    while (!unheld.load()) std::this_thread::yield();
+  }
+
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+  ASSERT_EQ(DetourAttach(failing_slot(0), failing_detour(0)), NO_ERROR);
+  ASSERT_EQ(DetourDetach(failing_slot(1), failing_detour(1)), NO_ERROR);
+  ASSERT_EQ(DetourAttach(failing_slot(2), failing_detour(2)), NO_ERROR);
+  const hookkit::HookBlock* fresh[3] = {hookkit::transaction().pending_block(0), nullptr,
+                                        hookkit::transaction().pending_block(2)};
+  hookkit::fail_logged_write_after(point.failing_write);
+  PVOID* failed = nullptr;
+  EXPECT_EQ(DetourTransactionCommitEx(&failed), ERROR_INVALID_PARAMETER);
+  hookkit::fail_logged_write_after(-1);
+  EXPECT_EQ(failed, failing_slot(point.failing_write));
+
+  for (int n : {0, 2}) {
+    EXPECT_TRUE(routines[n].restored()) << "routine " << n;
+    EXPECT_EQ(failing_original[n], routines[n].routine) << "slot " << n;
+    EXPECT_TRUE(hookkit_test::is_read_execute(routines[n].target));
+    EXPECT_EQ(routines[n].routine(4), 19);
+    // The write of routine 0 always began; routine 2's only when it was the failing one.
+    const bool reachable = n == 0 || point.failing_write == 2;
+    EXPECT_EQ(is_allocated(fresh[n]), reachable && point.unheld_caller)
+        << "new block of routine " << n
+        << (reachable ? " (its jump may have been taken)" : " (never reachable)");
+  }
+  EXPECT_EQ(hookkit_test::bytes_at(routines[1].target, kOneInstruction.size()), hooked_bytes)
+      << "the hook whose detach failed is no longer in place";
+  EXPECT_EQ(failing_original[1], hooked_slot);
+  EXPECT_EQ(routines[1].routine(4), 1019);
+
+  EXPECT_EQ(hookkit_test::change_hook(Change::kDetach, failing_slot(1), failing_detour(1),
+                                      hookkit_test::current_thread()),
+            NO_ERROR);
+  stop.store(true);
+  if (caller.joinable()) caller.join();
+  EXPECT_EQ(wrong.load(), 0);
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+  for (int n : {0, 2}) EXPECT_FALSE(is_allocated(fresh[n])) << "block of routine " << n;
+  EXPECT_TRUE(routines[1].restored());
+}
+
+TEST(FailedCommit, EveryFailurePointIsUndoneInsideTheHold) {
+  const FailurePoint points[] = {
+      {"the first write fails, a thread cannot be held", 0, true},
+      {"a middle write (a detach) fails, a thread cannot be held", 1, true},
+      {"the last write fails, a thread cannot be held", 2, true},
+      {"a middle write fails, every thread held", 1, false},
+  };
+  for (const FailurePoint& point : points) CommitFailingAt(point);
 }
 
 // --- A thread parked on purpose inside the bytes a commit rewrites: a routine whose first
@@ -656,6 +956,60 @@ TEST(Threads, HoldingLeavesEverySignalDispositionAsItWas) {
   EXPECT_EQ(caller.wrong(), 0);
   EXPECT_GT(caller.hooked(), 0);
   sigaction(SIGRTMAX, &before, nullptr);
+}
+
+// Whether the thread `tid` of this process blocks `signal` now (its status' SigBlk line).
+bool blocks_signal(long tid, int signal) {
+  std::FILE* status =
+      std::fopen(("/proc/self/task/" + std::to_string(tid) + "/status").c_str(), "r");
+  if (status == nullptr) return false;
+  char line[256];
+  unsigned long long mask = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "SigBlk: %llx", &mask) == 1) break;
+  }
+  std::fclose(status);
+  return ((mask >> (signal - 1)) & 1) != 0;
+}
+
+// The release returns only once every held thread has left the handler and the kernel has
+// restored its signal mask, so that the next hold (of this copy or another) never meets a
+// thread on its way out. The tests' copy makes every thread linger after it has counted itself
+// out of the handler, as a thread preempted there would.
+TEST(Threads, ReleaseWaitsUntilEveryHeldThreadHasLeftTheHandler) {
+  Hookable routine(kRoutine);
+  std::atomic<bool> stop{false};
+  std::vector<long> tids(3, 0);
+  std::vector<std::thread> callers;
+  for (long& tid : tids) {
+    callers.emplace_back([&stop, &tid, &routine] {
+      tid = static_cast<long>(syscall(SYS_gettid));
+      while (!stop.load(std::memory_order_relaxed)) routine.routine(4);
+    });
+  }
+  for (long& tid : tids) {
+    while (__atomic_load_n(&tid, __ATOMIC_SEQ_CST) == 0) std::this_thread::yield();
+  }
+  const std::vector<std::uintptr_t> handlers = RealTimeHandlers();
+  hookkit::os::delay_leaving_the_handler(20L * 1000 * 1000);
+  for (int round = 0; round < 3; ++round) {
+    hookkit::os::hold_other_threads(nullptr, 0);
+    ASSERT_EQ(hookkit::os::held_thread_count(), tids.size());
+    int hold_signal = 0;
+    const std::vector<std::uintptr_t> during = RealTimeHandlers();
+    for (std::size_t i = 0; i < during.size(); ++i) {
+      if (during[i] != handlers[i]) hold_signal = SIGRTMIN + static_cast<int>(i);
+    }
+    hookkit::os::release_held_threads();
+    ASSERT_NE(hold_signal, 0);
+    for (long tid : tids) {
+      EXPECT_FALSE(blocks_signal(tid, hold_signal))
+          << "thread " << tid << " still in the handler after the release";
+    }
+  }
+  hookkit::os::delay_leaving_the_handler(0);
+  stop.store(true);
+  for (std::thread& caller : callers) caller.join();
 }
 
 // A thread that blocks every signal cannot be held: the commit gives up on it and goes on,

@@ -2,8 +2,10 @@
 // error sticks, commit names the failed slot, and a later good transaction still works.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "code_page.h"
@@ -202,6 +204,108 @@ TEST(Transaction, CallsOutsideATransactionAreRefused) {
   ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
   EXPECT_EQ(DetourTransactionBegin(), ERROR_INVALID_OPERATION) << "one transaction at a time";
   EXPECT_EQ(DetourTransactionCommit(), NO_ERROR) << "an empty transaction commits";
+}
+
+// A transaction belongs to the thread that began it: another thread's calls, naming the
+// owner's routine or one of its own, are refused and leave the owner's transaction as it was.
+TEST(Transaction, AnotherThreadsCallsLeaveTheOwnersTransactionAlone) {
+  CodePage page;
+  auto* mine = page.put(0, kGoodRoutine);
+  auto* theirs = page.put(0x100, kGoodRoutine);
+  first_slot = reinterpret_cast<Routine>(mine);
+  last_slot = reinterpret_cast<Routine>(theirs);
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+  ASSERT_EQ(DetourAttach(as_slot(&first_slot), as_detour(&FirstDetour)), NO_ERROR);
+  const hookkit::ErrorCode last_before = hookkit::transaction().last_error().code;
+  std::vector<std::pair<const char*, LONG>> refused;
+  std::thread other([&] {
+    refused = {
+        {"begin", DetourTransactionBegin()},
+        {"update", DetourUpdateThread(hookkit_test::current_thread())},
+        {"attach of the owner's routine",
+         DetourAttach(as_slot(&first_slot), as_detour(&BadDetour))},
+        {"attach of another routine", DetourAttach(as_slot(&last_slot), as_detour(&LastDetour))},
+        {"detach", DetourDetach(as_slot(&first_slot), as_detour(&FirstDetour))},
+        {"commit", DetourTransactionCommit()},
+        {"abort", DetourTransactionAbort()},
+    };
+  });
+  other.join();
+  for (const auto& [call, result] : refused) EXPECT_EQ(result, ERROR_INVALID_OPERATION) << call;
+  EXPECT_EQ(hookkit::transaction().last_error().code, last_before);
+  EXPECT_EQ(first_slot, reinterpret_cast<Routine>(mine)) << "the owner's slot changed";
+  EXPECT_EQ(last_slot, reinterpret_cast<Routine>(theirs));
+  ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+  EXPECT_EQ(reinterpret_cast<Routine>(mine)(1), 110);
+  EXPECT_EQ(hookkit_test::bytes_at(theirs, kGoodRoutine.size()), kGoodRoutine);
+
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+  EXPECT_EQ(DetourDetach(as_slot(&first_slot), as_detour(&FirstDetour)), NO_ERROR);
+  ASSERT_EQ(DetourTransactionCommit(), NO_ERROR);
+  EXPECT_EQ(hookkit_test::bytes_at(mine, kGoodRoutine.size()), kGoodRoutine);
+}
+
+// Threads racing to begin and abort: begin is one step, so never are two transactions open at
+// once, and only the thread that began a transaction can abort it.
+TEST(Transaction, RacingThreadsNeverOpenTwoTransactions) {
+  constexpr int kThreads = 6;
+  constexpr int kTriesEach = 20000 / kThreads;
+  std::atomic<int> open{0};
+  std::atomic<int> overlaps{0};
+  std::atomic<int> began{0};
+  std::atomic<int> failed_aborts{0};
+  std::atomic<int> foreign_aborts{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < kTriesEach; ++i) {
+        if (DetourTransactionBegin() != NO_ERROR) {
+          // Not this thread's transaction: its abort must be refused.
+          if (DetourTransactionAbort() != ERROR_INVALID_OPERATION) foreign_aborts.fetch_add(1);
+          continue;
+        }
+        began.fetch_add(1);
+        if (open.fetch_add(1) != 0) overlaps.fetch_add(1);
+        std::this_thread::yield();
+        open.fetch_sub(1);
+        if (DetourTransactionAbort() != NO_ERROR) failed_aborts.fetch_add(1);
+      }
+    });
+  }
+  go.store(true);
+  for (std::thread& thread : threads) thread.join();
+  std::printf("%d transactions begun by %d racing threads\n", began.load(), kThreads);
+  EXPECT_EQ(overlaps.load(), 0) << "two transactions open at once";
+  EXPECT_EQ(failed_aborts.load(), 0) << "an owner's abort was refused";
+  EXPECT_EQ(foreign_aborts.load(), 0) << "a thread aborted another thread's transaction";
+  EXPECT_GT(began.load(), 0);
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR) << "a racing thread left a transaction open";
+  EXPECT_EQ(DetourTransactionAbort(), NO_ERROR);
+}
+
+// One hook more than a transaction holds: that attach fails with its own cause, and the commit
+// writes none of the others.
+TEST(Transaction, OneHookTooManyFailsTheTransaction) {
+  constexpr int kHooks = 65;
+  CodePage page;
+  std::vector<Routine> slots(kHooks);
+  for (int n = 0; n < kHooks; ++n) {
+    slots[n] = reinterpret_cast<Routine>(page.put(0x40 * n, kGoodRoutine));
+  }
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+  for (int n = 0; n < kHooks - 1; ++n) {
+    ASSERT_EQ(DetourAttach(as_slot(&slots[n]), as_detour(&FirstDetour)), NO_ERROR);
+  }
+  EXPECT_EQ(DetourAttach(as_slot(&slots[kHooks - 1]), as_detour(&FirstDetour)),
+            ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(hookkit::transaction().last_error().code, hookkit::ErrorCode::kTooManyHooks);
+  EXPECT_EQ(DetourTransactionCommit(), ERROR_NOT_ENOUGH_MEMORY);
+  for (int n = 0; n < kHooks; ++n) {
+    EXPECT_EQ(hookkit_test::bytes_at(page.at(0x40 * n), kGoodRoutine.size()), kGoodRoutine);
+    EXPECT_EQ(slots[n], reinterpret_cast<Routine>(page.at(0x40 * n)));
+  }
 }
 
 TEST(Transaction, DetachOfAnUnhookedSlotFails) {
