@@ -4,9 +4,12 @@
 // loop). Each commit holds every other thread; the hold alone (hold, then release, with no
 // hooks) is timed with the same threads, so the report shows what part of a commit it is.
 // A report, not a test: scripts/bench-hookkit runs it on linux32 and on win32 under Wine.
-//   usage: hookkit_commit_bench [rounds]
+//   usage: hookkit_commit_bench [--hold] [rounds]
 // Each case makes `rounds` attach and detach commits (default 21), or fewer (at least 5) once
 // it has taken 2 s: under Wine one commit can take a second.
+// --hold times only the hold (and release) of 0, 4, 16 and 32 running threads, `rounds` holds
+// each (default 41): what scripts/bench-hookkit compares with Wine's server on the test's
+// processors and elsewhere.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -36,6 +39,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxHooks = 64;
 constexpr std::size_t kHookCounts[] = {1, 8, 64};
 constexpr std::size_t kThreadCounts[] = {0, 4, 32};
+constexpr std::size_t kHeldCounts[] = {0, 4, 16, 32};
 constexpr std::size_t kRoutineStride = 16;
 constexpr int kMinRounds = 5;
 constexpr auto kCaseBudget = std::chrono::seconds(2);
@@ -207,11 +211,42 @@ const char* target_name() {
 #endif
 }
 
+// The hold alone with running threads: how its cost grows with the threads it holds.
+void report_holds(int rounds) {
+  std::printf(
+      "hookkit hold cost on %s, %u processors: hold and release of the running threads, median "
+      "(90th percentile) of n holds, in microseconds\n",
+      target_name(), processors());
+  std::printf("  %-13s %3s %20s %4s %12s\n", "other threads", "n", "hold + release", "held",
+              "per thread");
+  for (std::size_t threads : kHeldCounts) {
+    OtherThreads others(threads, Kind::kRunning);
+    std::size_t held = 0;
+    timed_hold(&held);  // unmeasured: the first hold opens every thread
+    std::vector<double> holds;
+    for (int r = 0; r < rounds; ++r) holds.push_back(timed_hold(&held));
+    const Summary hold = summarize(holds);
+    char label[32];
+    std::snprintf(label, sizeof label, "%zu%s", threads, threads == 0 ? "" : " running");
+    std::printf("  %-13s %3zu %10.0f (%7.0f) %4zu %12.0f\n", label, holds.size(), hold.median,
+                hold.p90, held, threads == 0 ? 0.0 : hold.median / static_cast<double>(threads));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(kMinRounds, std::atoi(argv[1])) : 21;
+  const bool holds_only = argc > 1 && std::strcmp(argv[1], "--hold") == 0;
+  if (holds_only) {
+    --argc;
+    ++argv;
+  }
+  const int rounds = argc > 1 ? std::max(kMinRounds, std::atoi(argv[1])) : (holds_only ? 41 : 21);
   place_routines();
+  if (holds_only) {
+    report_holds(rounds);
+    return 0;
+  }
   for (std::size_t i = 0; i < kMaxHooks; ++i) slots[i] = reinterpret_cast<void*>(routines[i]);
 
   std::printf(
