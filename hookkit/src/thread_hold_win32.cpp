@@ -1,9 +1,9 @@
-// Holding the process's other threads on Windows: a Toolhelp snapshot lists them and every
-// handle is opened first; only then are they suspended, so that no suspended thread can hold
-// the heap lock or the loader lock the snapshot or OpenThread might take.
+// Holding the process's other threads on Windows: one query of the system's process table
+// lists them and every handle is opened first; only then are they suspended, so that no
+// suspended thread can hold a lock the listing or OpenThread might take.
 #include <windows.h>
 // After windows.h.
-#include <tlhelp32.h>
+#include <winternl.h>
 
 #include "os.h"
 
@@ -12,6 +12,12 @@ namespace {
 
 constexpr std::size_t kMaxHeld = 256;
 constexpr std::size_t kMaxNamed = 64;
+
+// The other threads of the process as the last listing found them, held and named ones.
+DWORD listed[kMaxHeld + kMaxNamed];
+std::size_t listed_count = 0;
+// False when the process had more threads than the list holds.
+bool listed_every_thread = false;
 
 // The threads this hold opened and suspended, in the first `opened_count` places (null where
 // one could not be suspended).
@@ -33,6 +39,55 @@ constexpr bool is_left_unheld(DWORD) {
   return false;
 }
 #endif
+
+constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
+constexpr int kListingTries = 4;
+// Room for the system's process table, learned from the last listing.
+ULONG table_size = 64 * 1024;
+
+// Takes the ids of the process's threads, all but `self`, from the table in `table`.
+void take_thread_ids(const void* table, DWORD process, DWORD self) {
+  const auto* entry = static_cast<const SYSTEM_PROCESS_INFORMATION*>(table);
+  while (HandleToUlong(entry->UniqueProcessId) != process) {
+    if (entry->NextEntryOffset == 0) return;
+    entry = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(
+        reinterpret_cast<const char*>(entry) + entry->NextEntryOffset);
+  }
+  // The process's threads follow its entry.
+  const auto* threads = reinterpret_cast<const SYSTEM_THREAD_INFORMATION*>(entry + 1);
+  for (ULONG i = 0; i < entry->NumberOfThreads; ++i) {
+    const DWORD id = HandleToUlong(threads[i].ClientId.UniqueThread);
+    if (id == self) continue;
+    if (listed_count == sizeof listed / sizeof listed[0]) {
+      listed_every_thread = false;
+      return;
+    }
+    listed[listed_count++] = id;
+  }
+}
+
+// Lists the process's other threads from one query of the system's process table: one request
+// to the kernel (under Wine one round trip to its server), where a Toolhelp snapshot costs
+// Wine two or three round trips for each thread of every process it serves. The table lives in
+// pages of its own, not on the heap, whose lock a suspended thread may hold.
+bool list_threads(DWORD process, DWORD self) {
+  listed_count = 0;
+  listed_every_thread = true;
+  for (int tries = 0; tries < kListingTries; ++tries) {
+    void* table = VirtualAlloc(nullptr, table_size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (table == nullptr) return false;
+    ULONG needed = 0;
+    const NTSTATUS status =
+        NtQuerySystemInformation(SystemProcessInformation, table, table_size, &needed);
+    if (status >= 0) take_thread_ids(table, process, self);
+    VirtualFree(table, 0, MEM_RELEASE);
+    if (status >= 0) return true;
+    if (status != kInfoLengthMismatch) return false;
+    // Processes and threads may start before the next query: room for a quarter more.
+    table_size = needed > table_size ? needed + needed / 4 : 2 * table_size;
+  }
+  return false;
+}
 
 // Where the thread stopped and what its registers and top stack words hold. Reading the
 // context also waits until a suspended thread has really stopped: SuspendThread only asks.
@@ -75,32 +130,27 @@ void hold_other_threads(const HANDLE* named, std::size_t named_count) {
   opened_count = 0;
   stopped_count = 0;
   every_thread_held = false;
-  bool missed = false;  // a thread of the snapshot that is not held
+  bool missed = false;  // a thread of the listing that is not held
   const DWORD process = GetCurrentProcessId();
   const DWORD self = GetCurrentThreadId();
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return;
-  THREADENTRY32 entry;
-  entry.dwSize = sizeof entry;
-  for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID != process || entry.th32ThreadID == self ||
-        is_named(entry.th32ThreadID, named, named_count)) {
-      continue;
-    }
-    if (opened_count == kMaxHeld || is_left_unheld(entry.th32ThreadID)) {
+  if (!list_threads(process, self)) return;
+  if (!listed_every_thread) missed = true;
+  for (std::size_t i = 0; i < listed_count; ++i) {
+    const DWORD id = listed[i];
+    if (is_named(id, named, named_count)) continue;
+    if (opened_count == kMaxHeld || is_left_unheld(id)) {
       missed = true;
       continue;
     }
     HANDLE thread = OpenThread(
         THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT | THREAD_QUERY_INFORMATION,
-        FALSE, entry.th32ThreadID);
+        FALSE, id);
     if (thread != nullptr) {
       opened[opened_count++] = thread;
     } else {
       missed = true;
     }
   }
-  CloseHandle(snapshot);
 
   for (std::size_t i = 0; i < opened_count; ++i) {
     if (SuspendThread(opened[i]) == static_cast<DWORD>(-1)) {
@@ -114,7 +164,7 @@ void hold_other_threads(const HANDLE* named, std::size_t named_count) {
     if (opened[i] != nullptr && !add_stopped(opened[i])) missed = true;
   }
   for (std::size_t i = 0; i < named_count && i < kMaxNamed; ++i) add_stopped(named[i]);
-  // A thread that starts after the snapshot is not known here: it begins in its start
+  // A thread that starts after the listing is not known here: it begins in its start
   // routine, and only the order of the writes protects it.
   every_thread_held = !missed;
 }
