@@ -171,12 +171,16 @@ double timed_commit(std::size_t hooks, bool attach) {
 }
 
 // Holding the other threads and releasing them, as a commit does, with nothing to write.
-double timed_hold(std::size_t* held) {
+// `release` (when given) gets the time of the release alone.
+double timed_hold(std::size_t* held, double* release = nullptr) {
   const Clock::time_point start = Clock::now();
   hookkit::os::hold_other_threads(nullptr, 0);
   *held = hookkit::os::held_thread_count();
+  const Clock::time_point releasing = Clock::now();
   hookkit::os::release_held_threads();
-  return microseconds(Clock::now() - start);
+  const Clock::time_point end = Clock::now();
+  if (release != nullptr) *release = microseconds(end - releasing);
+  return microseconds(end - start);
 }
 
 // Processors this process may run on (taskset narrows them; hardware_concurrency does not
@@ -215,21 +219,26 @@ const char* target_name() {
 void report_holds(int rounds) {
   std::printf(
       "hookkit hold cost on %s, %u processors: hold and release of the running threads, median "
-      "(90th percentile) of n holds, in microseconds\n",
+      "(90th percentile) of n holds, in microseconds; of that the release alone\n",
       target_name(), processors());
-  std::printf("  %-13s %3s %20s %4s %12s\n", "other threads", "n", "hold + release", "held",
-              "per thread");
+  std::printf("  %-13s %3s %20s %20s %4s %12s\n", "other threads", "n", "hold + release", "release",
+              "held", "per thread");
   for (std::size_t threads : kHeldCounts) {
     OtherThreads others(threads, Kind::kRunning);
     std::size_t held = 0;
-    timed_hold(&held);  // unmeasured: the first hold opens every thread
-    std::vector<double> holds;
-    for (int r = 0; r < rounds; ++r) holds.push_back(timed_hold(&held));
-    const Summary hold = summarize(holds);
+    timed_hold(&held);  // unmeasured, as the first commit of the other cases
+    std::vector<double> holds, releases;
+    for (int r = 0; r < rounds; ++r) {
+      double release = 0;
+      holds.push_back(timed_hold(&held, &release));
+      releases.push_back(release);
+    }
+    const Summary hold = summarize(holds), release = summarize(releases);
     char label[32];
     std::snprintf(label, sizeof label, "%zu%s", threads, threads == 0 ? "" : " running");
-    std::printf("  %-13s %3zu %10.0f (%7.0f) %4zu %12.0f\n", label, holds.size(), hold.median,
-                hold.p90, held, threads == 0 ? 0.0 : hold.median / static_cast<double>(threads));
+    std::printf("  %-13s %3zu %10.0f (%7.0f) %10.0f (%7.0f) %4zu %12.0f\n", label, holds.size(),
+                hold.median, hold.p90, release.median, release.p90, held,
+                threads == 0 ? 0.0 : hold.median / static_cast<double>(threads));
   }
 }
 
