@@ -19,8 +19,31 @@ std::size_t listed_count = 0;
 // False when the process had more threads than the list holds.
 bool listed_every_thread = false;
 
-// The threads this hold opened and suspended, in the first `opened_count` places (null where
-// one could not be suspended).
+// Threads kept open from one hold to the next, so that under Wine a commit does not pay two
+// server round trips (open and close) for each thread while the threads run: a thread is
+// opened when a hold first finds it and closed once a listing no longer does (it has ended).
+// An open handle keeps its thread's id from being given to another thread, so the thread
+// found open under an id is the thread listed with it.
+struct KnownThread {
+  DWORD id;
+  HANDLE handle;
+};
+KnownThread known[kMaxHeld];
+std::size_t known_count = 0;
+// Handles of ended threads, closed while the other threads stand still.
+HANDLE ended[kMaxHeld];
+std::size_t ended_count = 0;
+
+// Closes the handles still open when the module holding this copy unloads.
+struct KnownThreadsCloser {
+  ~KnownThreadsCloser() {
+    for (std::size_t i = 0; i < known_count; ++i) CloseHandle(known[i].handle);
+    known_count = 0;
+  }
+} known_threads_closer;
+
+// The threads this hold suspended, in the first `opened_count` places (null where one could
+// not be suspended).
 HANDLE opened[kMaxHeld];
 std::size_t opened_count = 0;
 // Every stopped thread the commit works with, held or named, read once.
@@ -105,6 +128,51 @@ bool read_state(HANDLE thread, ThreadState* state) {
   return true;
 }
 
+bool is_listed(DWORD id) {
+  for (std::size_t i = 0; i < listed_count; ++i) {
+    if (listed[i] == id) return true;
+  }
+  return false;
+}
+
+// Takes the threads the listing no longer finds out of the known ones.
+void forget_ended_threads() {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < known_count; ++i) {
+    if (is_listed(known[i].id)) {
+      known[kept++] = known[i];
+    } else {
+      ended[ended_count++] = known[i].handle;
+    }
+  }
+  known_count = kept;
+}
+
+void close_ended_threads() {
+  for (std::size_t i = 0; i < ended_count; ++i) CloseHandle(ended[i]);
+  ended_count = 0;
+}
+
+// The listed thread's handle: the one kept from an earlier hold, or a new one (null when the
+// thread cannot be opened).
+HANDLE known_thread(DWORD id) {
+  for (std::size_t i = 0; i < known_count; ++i) {
+    if (known[i].id == id) return known[i].handle;
+  }
+  if (known_count == kMaxHeld) return nullptr;
+  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT |
+                                 THREAD_QUERY_INFORMATION | SYNCHRONIZE,
+                             FALSE, id);
+  if (thread != nullptr) known[known_count++] = KnownThread{id, thread};
+  return thread;
+}
+
+// Whether a thread that could not be suspended has ended: it runs nothing any more, so not
+// holding it misses nothing.
+bool has_ended(HANDLE thread) {
+  return WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+}
+
 bool add_stopped(HANDLE thread) {
   if (!read_state(thread, &states[stopped_count])) return false;
   stopped[stopped_count++] = thread;
@@ -135,6 +203,7 @@ void hold_other_threads(const HANDLE* named, std::size_t named_count) {
   const DWORD self = GetCurrentThreadId();
   if (!list_threads(process, self)) return;
   if (!listed_every_thread) missed = true;
+  forget_ended_threads();
   for (std::size_t i = 0; i < listed_count; ++i) {
     const DWORD id = listed[i];
     if (is_named(id, named, named_count)) continue;
@@ -142,9 +211,7 @@ void hold_other_threads(const HANDLE* named, std::size_t named_count) {
       missed = true;
       continue;
     }
-    HANDLE thread = OpenThread(
-        THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT | THREAD_QUERY_INFORMATION,
-        FALSE, id);
+    HANDLE thread = known_thread(id);
     if (thread != nullptr) {
       opened[opened_count++] = thread;
     } else {
@@ -154,9 +221,8 @@ void hold_other_threads(const HANDLE* named, std::size_t named_count) {
 
   for (std::size_t i = 0; i < opened_count; ++i) {
     if (SuspendThread(opened[i]) == static_cast<DWORD>(-1)) {
-      CloseHandle(opened[i]);
+      if (!has_ended(opened[i])) missed = true;
       opened[i] = nullptr;
-      missed = true;
     }
   }
   for (std::size_t i = 0; i < opened_count; ++i) {
@@ -164,6 +230,7 @@ void hold_other_threads(const HANDLE* named, std::size_t named_count) {
     if (opened[i] != nullptr && !add_stopped(opened[i])) missed = true;
   }
   for (std::size_t i = 0; i < named_count && i < kMaxNamed; ++i) add_stopped(named[i]);
+  close_ended_threads();
   // A thread that starts after the listing is not known here: it begins in its start
   // routine, and only the order of the writes protects it.
   every_thread_held = !missed;
@@ -193,7 +260,6 @@ void release_held_threads() {
   for (std::size_t i = 0; i < opened_count; ++i) {
     if (opened[i] == nullptr) continue;
     ResumeThread(opened[i]);
-    CloseHandle(opened[i]);
   }
   opened_count = 0;
   stopped_count = 0;
