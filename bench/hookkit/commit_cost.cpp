@@ -43,6 +43,7 @@ constexpr std::size_t kHeldCounts[] = {0, 4, 16, 32};
 constexpr std::size_t kRoutineStride = 16;
 constexpr int kMinRounds = 5;
 constexpr auto kCaseBudget = std::chrono::seconds(2);
+constexpr auto kBetweenHolds = std::chrono::milliseconds(20);
 
 // mov edi,edi; push ebp; mov ebp,esp; lea eax,[ecx+ecx*2+7]; pop ebp; ret
 constexpr unsigned char kRoutine[] = {0x8B, 0xFF, 0x55, 0x89, 0xE5, 0x8D,
@@ -229,6 +230,9 @@ void report_holds(int rounds) {
     timed_hold(&held);  // unmeasured, as the first commit of the other cases
     std::vector<double> holds, releases;
     for (int r = 0; r < rounds; ++r) {
+      // The threads run a while between holds, as between the commits of a mod's start and
+      // the next one's: a hold right after a release meets threads that have just woken.
+      std::this_thread::sleep_for(kBetweenHolds);
       double release = 0;
       holds.push_back(timed_hold(&held, &release));
       releases.push_back(release);
