@@ -7,9 +7,9 @@
 //   usage: hookkit_commit_bench [--hold] [rounds]
 // Each case makes `rounds` attach and detach commits (default 21), or fewer (at least 5) once
 // it has taken 2 s: under Wine one commit can take a second.
-// --hold times only the hold (and release) of 0, 4, 16 and 32 running threads, `rounds` holds
-// each (default 41): what scripts/bench-hookkit compares with Wine's server on the test's
-// processors and elsewhere.
+// --hold times only the hold (and release) of 0, 4, 16 and 32 running threads and of 4, 16 and
+// 32 waiting ones, `rounds` holds each (default 41), 20 ms apart: what scripts/bench-hookkit
+// compares with Wine's server on the run's processors and elsewhere.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -216,33 +216,40 @@ const char* target_name() {
 #endif
 }
 
-// The hold alone with running threads: how its cost grows with the threads it holds.
+// The hold alone with running threads, then with waiting ones: how its cost grows with the
+// threads it holds.
 void report_holds(int rounds) {
   std::printf(
-      "hookkit hold cost on %s, %u processors: hold and release of the running threads, median "
+      "hookkit hold cost on %s, %u processors: hold and release of the other threads, median "
       "(90th percentile) of n holds, in microseconds; of that the release alone\n",
       target_name(), processors());
   std::printf("  %-13s %3s %20s %20s %4s %12s\n", "other threads", "n", "hold + release", "release",
               "held", "per thread");
-  for (std::size_t threads : kHeldCounts) {
-    OtherThreads others(threads, Kind::kRunning);
-    std::size_t held = 0;
-    timed_hold(&held);  // unmeasured, as the first commit of the other cases
-    std::vector<double> holds, releases;
-    for (int r = 0; r < rounds; ++r) {
-      // The threads run a while between holds, as between the commits of a mod's start and
-      // the next one's: a hold right after a release meets threads that have just woken.
-      std::this_thread::sleep_for(kBetweenHolds);
-      double release = 0;
-      holds.push_back(timed_hold(&held, &release));
-      releases.push_back(release);
+  for (Kind kind : {Kind::kRunning, Kind::kWaiting}) {
+    for (std::size_t threads : kHeldCounts) {
+      if (threads == 0 && kind == Kind::kWaiting) continue;
+      OtherThreads others(threads, kind);
+      std::size_t held = 0;
+      timed_hold(&held);  // unmeasured, as the first commit of the other cases
+      std::vector<double> holds, releases;
+      for (int r = 0; r < rounds; ++r) {
+        // The threads run a while between holds, as between the commits of a mod's start and
+        // the next one's: a hold right after a release meets threads that have just woken.
+        std::this_thread::sleep_for(kBetweenHolds);
+        double release = 0;
+        holds.push_back(timed_hold(&held, &release));
+        releases.push_back(release);
+      }
+      const Summary hold = summarize(holds), release = summarize(releases);
+      char label[32];
+      std::snprintf(label, sizeof label, "%zu %s", threads,
+                    threads == 0             ? ""
+                    : kind == Kind::kRunning ? "running"
+                                             : "waiting");
+      std::printf("  %-13s %3zu %10.0f (%7.0f) %10.0f (%7.0f) %4zu %12.0f\n", label, holds.size(),
+                  hold.median, hold.p90, release.median, release.p90, held,
+                  threads == 0 ? 0.0 : hold.median / static_cast<double>(threads));
     }
-    const Summary hold = summarize(holds), release = summarize(releases);
-    char label[32];
-    std::snprintf(label, sizeof label, "%zu%s", threads, threads == 0 ? "" : " running");
-    std::printf("  %-13s %3zu %10.0f (%7.0f) %10.0f (%7.0f) %4zu %12.0f\n", label, holds.size(),
-                hold.median, hold.p90, release.median, release.p90, held,
-                threads == 0 ? 0.0 : hold.median / static_cast<double>(threads));
   }
 }
 
