@@ -63,6 +63,19 @@ constexpr bool is_left_unheld(DWORD) {
 }
 #endif
 
+using QuerySystemInformation = NTSTATUS(NTAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+
+// ntdll's NtQuerySystemInformation, looked up once when the module loads: the loader lock is
+// then this thread's own, where a lookup during a commit could wait on a suspended thread that
+// holds it. Looked up, not imported, so that the module imports only what every mod does.
+QuerySystemInformation look_up_query() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (ntdll == nullptr) return nullptr;
+  return reinterpret_cast<QuerySystemInformation>(
+      reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "NtQuerySystemInformation")));
+}
+const QuerySystemInformation query_system_information = look_up_query();
+
 constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
 constexpr int kListingTries = 4;
 // Room for the system's process table, learned from the last listing.
@@ -96,12 +109,13 @@ void take_thread_ids(const void* table, DWORD process, DWORD self) {
 bool list_threads(DWORD process, DWORD self) {
   listed_count = 0;
   listed_every_thread = true;
+  if (query_system_information == nullptr) return false;
   for (int tries = 0; tries < kListingTries; ++tries) {
     void* table = VirtualAlloc(nullptr, table_size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
     if (table == nullptr) return false;
     ULONG needed = 0;
     const NTSTATUS status =
-        NtQuerySystemInformation(SystemProcessInformation, table, table_size, &needed);
+        query_system_information(SystemProcessInformation, table, table_size, &needed);
     if (status >= 0) take_thread_ids(table, process, self);
     VirtualFree(table, 0, MEM_RELEASE);
     if (status >= 0) return true;
