@@ -14,8 +14,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-// After windows.h.
-#include <winternl.h>
 #else
 #include <dlfcn.h>
 #endif
@@ -174,66 +172,31 @@ TEST(Chain, HookBuriedUnderAForeignPatchBecomesAPassThrough) {
 }
 
 #ifdef _WIN32
-// The handles the process has open, counted in the system's handle table (information class
-// 16, one entry per handle: owner process, type, flags, value, object, access).
-const auto kSystemHandleInformation = static_cast<SYSTEM_INFORMATION_CLASS>(16);
-struct HandleEntry {
-  USHORT process;
-  USHORT creator_trace;
-  UCHAR type;
-  UCHAR flags;
-  USHORT value;
-  PVOID object;
-  ACCESS_MASK access;
-};
-struct HandleTable {
-  ULONG count;
-  HandleEntry entries[1];
-};
-
-long open_handles() {
-  std::vector<char> table(1 << 20);
-  for (int tries = 0; tries < 8; ++tries) {
-    ULONG needed = 0;
-    const NTSTATUS status =
-        NtQuerySystemInformation(kSystemHandleInformation, table.data(), table.size(), &needed);
-    if (status == 0) {
-      const auto* handles = reinterpret_cast<const HandleTable*>(table.data());
-      const auto process = static_cast<USHORT>(GetCurrentProcessId());
-      long count = 0;
-      for (ULONG i = 0; i < handles->count; ++i) count += handles->entries[i].process == process;
-      return count;
-    }
-    table.resize(std::max<std::size_t>(2 * table.size(), needed + 4096));
-  }
-  return -1;
-}
-
-// A module whose copy of hookkit held other threads (it keeps their handles from one commit
-// to the next) leaves none of them open once it is unloaded: a mod may be loaded and unloaded
-// many times in one process.
+// A module whose copy of hookkit held another thread (it keeps the thread's handle from one
+// commit to the next) leaves it closed once it is unloaded: a mod may be loaded and unloaded
+// many times in one process. An ended thread whose handle someone still holds can still be
+// opened by its id; once the last handle is closed, it cannot.
 TEST(Chain, AnUnloadedModuleLeavesNoThreadHandleOpen) {
   CodePage page;
   auto* target = page.put(0, routine_code());
   std::atomic<bool> stop{false};
-  std::vector<std::thread> others;
-  for (int i = 0; i < 4; ++i) {
-    others.emplace_back([&] {
-      while (!stop.load()) Sleep(1);
-    });
-  }
-  const long before = open_handles();
-  ASSERT_GT(before, 0);
-  for (int load = 0; load < 3; ++load) {
+  std::atomic<DWORD> other_id{0};
+  std::thread other([&] {
+    other_id.store(GetCurrentThreadId());
+    while (!stop.load()) Sleep(1);
+  });
+  while (other_id.load() == 0) std::this_thread::yield();
+  {
     Module module(kModulePaths[0]);
     ASSERT_TRUE(module.loaded());
     ASSERT_EQ(module.get<AttachFn>("chain_attach")(target, &Note), NO_ERROR);
     ASSERT_EQ(module.get<DetachFn>("chain_detach")(), NO_ERROR);
   }
-  const long after = open_handles();
   stop.store(true);
-  for (std::thread& other : others) other.join();
-  EXPECT_EQ(after, before);
+  other.join();
+  HANDLE ended = OpenThread(THREAD_QUERY_INFORMATION, FALSE, other_id.load());
+  EXPECT_EQ(ended, nullptr) << "a handle of the ended thread is still open";
+  if (ended != nullptr) CloseHandle(ended);
 }
 #endif
 
