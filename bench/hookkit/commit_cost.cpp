@@ -4,9 +4,12 @@
 // loop). Each commit holds every other thread; the hold alone (hold, then release, with no
 // hooks) is timed with the same threads, so the report shows what part of a commit it is.
 // A report, not a test: scripts/bench-hookkit runs it on linux32 and on win32 under Wine.
-//   usage: hookkit_commit_bench [rounds]
+//   usage: hookkit_commit_bench [--hold] [rounds]
 // Each case makes `rounds` attach and detach commits (default 21), or fewer (at least 5) once
 // it has taken 2 s: under Wine one commit can take a second.
+// --hold times only the hold (and release) of 0, 4, 16 and 32 running threads and of 4, 16 and
+// 32 waiting ones, `rounds` holds each (default 41), 20 ms apart: what scripts/bench-hookkit
+// compares with Wine's server on the run's processors and elsewhere.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -36,9 +39,11 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t kMaxHooks = 64;
 constexpr std::size_t kHookCounts[] = {1, 8, 64};
 constexpr std::size_t kThreadCounts[] = {0, 4, 32};
+constexpr std::size_t kHeldCounts[] = {0, 4, 16, 32};
 constexpr std::size_t kRoutineStride = 16;
 constexpr int kMinRounds = 5;
 constexpr auto kCaseBudget = std::chrono::seconds(2);
+constexpr auto kBetweenHolds = std::chrono::milliseconds(20);
 
 // mov edi,edi; push ebp; mov ebp,esp; lea eax,[ecx+ecx*2+7]; pop ebp; ret
 constexpr unsigned char kRoutine[] = {0x8B, 0xFF, 0x55, 0x89, 0xE5, 0x8D,
@@ -167,12 +172,16 @@ double timed_commit(std::size_t hooks, bool attach) {
 }
 
 // Holding the other threads and releasing them, as a commit does, with nothing to write.
-double timed_hold(std::size_t* held) {
+// `release` (when given) gets the time of the release alone.
+double timed_hold(std::size_t* held, double* release = nullptr) {
   const Clock::time_point start = Clock::now();
   hookkit::os::hold_other_threads(nullptr, 0);
   *held = hookkit::os::held_thread_count();
+  const Clock::time_point releasing = Clock::now();
   hookkit::os::release_held_threads();
-  return microseconds(Clock::now() - start);
+  const Clock::time_point end = Clock::now();
+  if (release != nullptr) *release = microseconds(end - releasing);
+  return microseconds(end - start);
 }
 
 // Processors this process may run on (taskset narrows them; hardware_concurrency does not
@@ -207,11 +216,57 @@ const char* target_name() {
 #endif
 }
 
+// The hold alone with running threads, then with waiting ones: how its cost grows with the
+// threads it holds.
+void report_holds(int rounds) {
+  std::printf(
+      "hookkit hold cost on %s, %u processors: hold and release of the other threads, median "
+      "(90th percentile) of n holds, in microseconds; of that the release alone\n",
+      target_name(), processors());
+  std::printf("  %-13s %3s %20s %20s %4s %12s\n", "other threads", "n", "hold + release", "release",
+              "held", "per thread");
+  for (Kind kind : {Kind::kRunning, Kind::kWaiting}) {
+    for (std::size_t threads : kHeldCounts) {
+      if (threads == 0 && kind == Kind::kWaiting) continue;
+      OtherThreads others(threads, kind);
+      std::size_t held = 0;
+      timed_hold(&held);  // unmeasured, as the first commit of the other cases
+      std::vector<double> holds, releases;
+      for (int r = 0; r < rounds; ++r) {
+        // The threads run a while between holds, as between the commits of a mod's start and
+        // the next one's: a hold right after a release meets threads that have just woken.
+        std::this_thread::sleep_for(kBetweenHolds);
+        double release = 0;
+        holds.push_back(timed_hold(&held, &release));
+        releases.push_back(release);
+      }
+      const Summary hold = summarize(holds), release = summarize(releases);
+      char label[32];
+      std::snprintf(label, sizeof label, "%zu %s", threads,
+                    threads == 0             ? ""
+                    : kind == Kind::kRunning ? "running"
+                                             : "waiting");
+      std::printf("  %-13s %3zu %10.0f (%7.0f) %10.0f (%7.0f) %4zu %12.0f\n", label, holds.size(),
+                  hold.median, hold.p90, release.median, release.p90, held,
+                  threads == 0 ? 0.0 : hold.median / static_cast<double>(threads));
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(kMinRounds, std::atoi(argv[1])) : 21;
+  const bool holds_only = argc > 1 && std::strcmp(argv[1], "--hold") == 0;
+  if (holds_only) {
+    --argc;
+    ++argv;
+  }
+  const int rounds = argc > 1 ? std::max(kMinRounds, std::atoi(argv[1])) : (holds_only ? 41 : 21);
   place_routines();
+  if (holds_only) {
+    report_holds(rounds);
+    return 0;
+  }
   for (std::size_t i = 0; i < kMaxHooks; ++i) slots[i] = reinterpret_cast<void*>(routines[i]);
 
   std::printf(

@@ -1,10 +1,12 @@
-// Holding the process's other threads on Windows. NtGetNextThread walks the process's threads,
-// handing out a handle to each: a system call that takes no heap or loader lock, so the walk
-// can be made again while threads are suspended. Every handle of a listing is opened before
-// any of its threads is suspended; once they are all stopped the threads are listed again, and
-// any thread not seen yet (started meanwhile) is suspended and read, until a listing finds none
-// new.
+// Holding the process's other threads on Windows. One query of the system's process table
+// lists them (one request to the kernel, under Wine one round trip to its server, and no heap
+// or loader lock, so it can be made again while threads are suspended). Every handle of a
+// listing is opened before any of its threads is suspended; once they are all stopped the
+// threads are listed again, and any thread not seen yet (started meanwhile) is suspended and
+// read, until a listing finds none new. Handles are kept from one hold to the next.
 #include <windows.h>
+// After windows.h.
+#include <winternl.h>
 
 #include "os.h"
 
@@ -16,30 +18,40 @@ constexpr std::size_t kMaxNamed = 64;
 // Listings of the threads one hold makes at most: each after the threads of the one before
 // have stopped.
 constexpr int kMaxListings = 16;
-constexpr DWORD kHoldAccess =
-    THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT | THREAD_QUERY_INFORMATION;
+constexpr DWORD kHoldAccess = THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT |
+                              THREAD_QUERY_INFORMATION | SYNCHRONIZE;
 
-// ntdll's NtGetNextThread (Windows Vista and later), looked up before the first thread stops.
-using NextThreadFn = LONG(NTAPI*)(HANDLE process, HANDLE thread, ACCESS_MASK access,
-                                  ULONG attributes, ULONG flags, HANDLE* next);
-NextThreadFn next_thread = nullptr;
-// ntdll's NtQueryInformationThread, for a thread's basic information (class 0).
-struct BasicThreadInformation {
-  LONG exit_status;
-  void* teb;
-  void* client_process;
-  void* client_thread;
-  ULONG_PTR affinity;
-  LONG priority;
-  LONG base_priority;
+// The other threads of the process as the last listing found them, held and named ones.
+DWORD listed[kMaxHeld + kMaxNamed];
+std::size_t listed_count = 0;
+// False when the process had more threads than the list holds.
+bool listed_every_thread = false;
+
+// Threads kept open from one hold to the next, so that under Wine a commit does not pay two
+// server round trips (open and close) for each thread while the threads run: a thread is
+// opened when a hold first finds it and closed once a listing no longer does (it has ended).
+// An open handle keeps its thread's id from being given to another thread, so the thread
+// found open under an id is the thread listed with it.
+struct KnownThread {
+  DWORD id;
+  HANDLE handle;
 };
-using QueryThreadFn = LONG(NTAPI*)(HANDLE thread, ULONG information_class, void* information,
-                                   ULONG length, ULONG* returned);
-QueryThreadFn query_thread = nullptr;
-bool looked_up = false;
+KnownThread known[kMaxHeld];
+std::size_t known_count = 0;
+// Handles of ended threads, closed while the other threads stand still.
+HANDLE ended[kMaxHeld];
+std::size_t ended_count = 0;
 
-// The threads this hold opened and suspended, in the first `opened_count` places (null where
-// one could not be suspended).
+// Closes the handles still open when the module holding this copy unloads.
+struct KnownThreadsCloser {
+  ~KnownThreadsCloser() {
+    for (std::size_t i = 0; i < known_count; ++i) CloseHandle(known[i].handle);
+    known_count = 0;
+  }
+} known_threads_closer;
+
+// The threads this hold suspended, in the first `opened_count` places (null where one could
+// not be suspended), with their ids.
 HANDLE opened[kMaxHeld];
 DWORD opened_id[kMaxHeld];
 std::size_t opened_count = 0;
@@ -59,6 +71,146 @@ constexpr bool is_left_unheld(DWORD) {
   return false;
 }
 #endif
+
+using QuerySystemInformation = NTSTATUS(NTAPI*)(SYSTEM_INFORMATION_CLASS, PVOID, ULONG, PULONG);
+using QueryThreadInformation = NTSTATUS(NTAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+
+// An ntdll routine, looked up once when the module loads: the loader lock is then this
+// thread's own, where a lookup during a commit could wait on a suspended thread that holds it.
+// Looked up, not imported, so that the module imports only what every mod does.
+template <typename Routine>
+Routine look_up(const char* name) {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  if (ntdll == nullptr) return nullptr;
+  return reinterpret_cast<Routine>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, name)));
+}
+const QuerySystemInformation query_system_information =
+    look_up<QuerySystemInformation>("NtQuerySystemInformation");
+const QueryThreadInformation query_thread_information =
+    look_up<QueryThreadInformation>("NtQueryInformationThread");
+
+// A thread's basic information (class 0 of NtQueryInformationThread).
+struct BasicThreadInformation {
+  LONG exit_status;
+  void* teb;
+  void* client_process;
+  void* client_thread;
+  ULONG_PTR affinity;
+  LONG priority;
+  LONG base_priority;
+};
+
+constexpr NTSTATUS kInfoLengthMismatch = static_cast<NTSTATUS>(0xC0000004);
+constexpr int kListingTries = 4;
+// Room for the system's process table, learned from the last listing.
+ULONG table_size = 64 * 1024;
+
+// Takes the ids of the process's threads, all but `self`, from the table in `table`.
+void take_thread_ids(const void* table, DWORD process, DWORD self) {
+  const auto* entry = static_cast<const SYSTEM_PROCESS_INFORMATION*>(table);
+  while (HandleToUlong(entry->UniqueProcessId) != process) {
+    if (entry->NextEntryOffset == 0) return;
+    entry = reinterpret_cast<const SYSTEM_PROCESS_INFORMATION*>(
+        reinterpret_cast<const char*>(entry) + entry->NextEntryOffset);
+  }
+  // The process's threads follow its entry.
+  const auto* threads = reinterpret_cast<const SYSTEM_THREAD_INFORMATION*>(entry + 1);
+  for (ULONG i = 0; i < entry->NumberOfThreads; ++i) {
+    const DWORD id = HandleToUlong(threads[i].ClientId.UniqueThread);
+    if (id == self) continue;
+    if (listed_count == sizeof listed / sizeof listed[0]) {
+      listed_every_thread = false;
+      return;
+    }
+    listed[listed_count++] = id;
+  }
+}
+
+// Lists the process's other threads from one query of the system's process table, where a
+// Toolhelp snapshot costs Wine two or three server round trips for each thread of every
+// process it serves. The table lives in pages of its own, not on the heap, whose lock a
+// suspended thread may hold.
+bool list_threads(DWORD process, DWORD self) {
+  listed_count = 0;
+  listed_every_thread = true;
+  if (query_system_information == nullptr) return false;
+  for (int tries = 0; tries < kListingTries; ++tries) {
+    void* table = VirtualAlloc(nullptr, table_size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    if (table == nullptr) return false;
+    ULONG needed = 0;
+    const NTSTATUS status =
+        query_system_information(SystemProcessInformation, table, table_size, &needed);
+    if (status >= 0) take_thread_ids(table, process, self);
+    VirtualFree(table, 0, MEM_RELEASE);
+    if (status >= 0) return true;
+    if (status != kInfoLengthMismatch) return false;
+    // Processes and threads may start before the next query: room for a quarter more.
+    table_size = needed > table_size ? needed + needed / 4 : 2 * table_size;
+  }
+  return false;
+}
+
+bool is_listed(DWORD id) {
+  for (std::size_t i = 0; i < listed_count; ++i) {
+    if (listed[i] == id) return true;
+  }
+  return false;
+}
+
+// Takes the threads the first listing of a hold no longer finds out of the known ones.
+void forget_ended_threads() {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < known_count; ++i) {
+    if (is_listed(known[i].id)) {
+      known[kept++] = known[i];
+    } else {
+      ended[ended_count++] = known[i].handle;
+    }
+  }
+  known_count = kept;
+}
+
+void close_ended_threads() {
+  for (std::size_t i = 0; i < ended_count; ++i) CloseHandle(ended[i]);
+  ended_count = 0;
+}
+
+// The listed thread's handle: the one kept from an earlier hold, or a new one (null when the
+// thread cannot be opened, or when its id now names a thread of another process: the listed
+// thread ended before it was opened).
+HANDLE known_thread(DWORD id) {
+  for (std::size_t i = 0; i < known_count; ++i) {
+    if (known[i].id == id) return known[i].handle;
+  }
+  if (known_count == kMaxHeld) return nullptr;
+  HANDLE thread = OpenThread(kHoldAccess, FALSE, id);
+  if (thread == nullptr) return nullptr;
+  if (GetProcessIdOfThread(thread) != GetCurrentProcessId()) {
+    CloseHandle(thread);
+    return nullptr;
+  }
+  known[known_count++] = KnownThread{id, thread};
+  return thread;
+}
+
+// Whether the thread has ended (its exit code is set, or its handle signalled): it runs no
+// code of the process any more, and is neither read nor counted as missed.
+bool has_exited(HANDLE thread) {
+  DWORD code = 0;
+  return (GetExitCodeThread(thread, &code) && code != STILL_ACTIVE) ||
+         WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
+}
+
+// Whether the thread has not begun to run: under Wine a thread's environment block is known
+// only once the thread itself starts, and its creator may be one of the suspended threads,
+// so reading its context would wait for good. Suspended before it starts, it stops before
+// running any code of the process.
+bool has_not_started(HANDLE thread) {
+  BasicThreadInformation information = {};
+  return query_thread_information != nullptr &&
+         query_thread_information(thread, 0, &information, sizeof information, nullptr) >= 0 &&
+         information.teb == nullptr;
+}
 
 // Where the thread stopped and what its registers and top stack words hold. Reading the
 // context also waits until a suspended thread has really stopped: SuspendThread only asks.
@@ -96,67 +248,48 @@ bool is_opened(DWORD id, std::size_t count) {
   return false;
 }
 
-// Whether the thread has ended (its exit code is set, or its handle signalled): it runs no
-// code of the process any more, and is neither read nor counted as missed.
-bool has_exited(HANDLE thread) {
-  DWORD code = 0;
-  return (GetExitCodeThread(thread, &code) && code != STILL_ACTIVE) ||
-         WaitForSingleObject(thread, 0) == WAIT_OBJECT_0;
-}
-
-// Walks the process's threads and keeps a handle to each one not seen yet in this hold (nor
-// the caller, nor a named one) in `opened`; returns how many `opened` holds now. `missed` is
-// set for a thread that cannot be held (no room, left unheld by a test).
-std::size_t open_unseen_threads(std::size_t count, const HANDLE* named, std::size_t named_count,
-                                bool* missed) {
-  const DWORD self = GetCurrentThreadId();
+// Lists the threads and puts each one not seen yet in this hold (nor a named one) in
+// `opened`; returns how many `opened` holds now. Nothing here asks about a thread while the
+// threads run: under Wine each such question is a server round trip that waits for a
+// processor the running threads keep busy. `missed` is set for a thread that cannot be
+// held (no room, not opened, left unheld by a test) and when the listing fails or is cut.
+std::size_t open_unseen_threads(std::size_t count, bool first_listing, const HANDLE* named,
+                                std::size_t named_count, bool* missed) {
+  if (!list_threads(GetCurrentProcessId(), GetCurrentThreadId())) {
+    *missed = true;
+    return count;
+  }
+  if (!listed_every_thread) *missed = true;
+  if (first_listing) forget_ended_threads();
   const std::size_t seen = count;
-  HANDLE cursor = nullptr;
-  bool keep_cursor = false;
-  for (;;) {
-    HANDLE thread = nullptr;
-    const LONG status = next_thread(GetCurrentProcess(), cursor, kHoldAccess, 0, 0, &thread);
-    if (cursor != nullptr && !keep_cursor) CloseHandle(cursor);
-    if (status < 0 || thread == nullptr) break;
-    cursor = thread;
-    keep_cursor = false;
-    const DWORD id = GetThreadId(thread);
-    if (id == self || is_named(id, named, named_count) || is_opened(id, seen) ||
-        has_exited(thread)) {
+  for (std::size_t i = 0; i < listed_count; ++i) {
+    const DWORD id = listed[i];
+    if (is_named(id, named, named_count) || is_opened(id, seen)) continue;
+    if (count == kMaxHeld || is_left_unheld(id)) {
+      *missed = true;
       continue;
     }
-    if (count == kMaxHeld || is_left_unheld(id)) {
+    HANDLE thread = known_thread(id);
+    if (thread == nullptr) {
       *missed = true;
       continue;
     }
     opened_id[count] = id;
     opened[count++] = thread;
-    keep_cursor = true;
   }
   return count;
 }
 
 // Suspends the threads opened[from, to); one that cannot be suspended is not held (unless it
-// has ended meanwhile).
+// has ended meanwhile). Every suspension is asked for before any is waited for, so the waits
+// overlap.
 void suspend_threads(std::size_t from, std::size_t to, bool* missed) {
   for (std::size_t i = from; i < to; ++i) {
     if (SuspendThread(opened[i]) == static_cast<DWORD>(-1)) {
       *missed |= !has_exited(opened[i]);
-      CloseHandle(opened[i]);
       opened[i] = nullptr;
     }
   }
-}
-
-// Whether the thread has not begun to run: under Wine a thread's environment block is known
-// only once the thread itself starts, and its creator may be one of the suspended threads,
-// so reading its context would wait for good. Suspended before it starts, it stops before
-// running any code of the process.
-bool has_not_started(HANDLE thread) {
-  BasicThreadInformation information = {};
-  return query_thread != nullptr &&
-         query_thread(thread, 0, &information, sizeof information, nullptr) >= 0 &&
-         information.teb == nullptr;
 }
 
 // Reads the suspended threads opened[from, to), which waits until each has really stopped.
@@ -180,20 +313,11 @@ void hold_other_threads(const HANDLE* named, std::size_t named_count) {
   opened_count = 0;
   stopped_count = 0;
   every_thread_held = false;
-  if (!looked_up) {
-    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    next_thread = reinterpret_cast<NextThreadFn>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "NtGetNextThread")));
-    query_thread = reinterpret_cast<QueryThreadFn>(
-        reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationThread")));
-    looked_up = true;
-  }
-  if (next_thread == nullptr) return;
   bool missed = false;  // a thread of a listing that is not held
   bool none_new = false;
   for (int listing = 0; listing < kMaxListings; ++listing) {
     const std::size_t before = opened_count;
-    opened_count = open_unseen_threads(opened_count, named, named_count, &missed);
+    opened_count = open_unseen_threads(opened_count, listing == 0, named, named_count, &missed);
     if (opened_count == before) {
       none_new = true;
       break;
@@ -202,6 +326,7 @@ void hold_other_threads(const HANDLE* named, std::size_t named_count) {
     read_threads(before, opened_count, &missed);
   }
   for (std::size_t i = 0; i < named_count && i < kMaxNamed; ++i) add_stopped(named[i]);
+  close_ended_threads();
   every_thread_held = none_new && !missed;
 }
 
@@ -229,7 +354,6 @@ void release_held_threads() {
   for (std::size_t i = 0; i < opened_count; ++i) {
     if (opened[i] == nullptr) continue;
     ResumeThread(opened[i]);
-    CloseHandle(opened[i]);
   }
   opened_count = 0;
   stopped_count = 0;

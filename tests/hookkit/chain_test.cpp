@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "code_page.h"
@@ -168,5 +170,34 @@ TEST(Chain, HookBuriedUnderAForeignPatchBecomesAPassThrough) {
   EXPECT_EQ(call_chain(routine), "") << "the pass-through block outlives its module";
   EXPECT_EQ(foreign_calls, 3);
 }
+
+#ifdef _WIN32
+// A module whose copy of hookkit held another thread (it keeps the thread's handle from one
+// commit to the next) leaves it closed once it is unloaded: a mod may be loaded and unloaded
+// many times in one process. An ended thread whose handle someone still holds can still be
+// opened by its id; once the last handle is closed, it cannot.
+TEST(Chain, AnUnloadedModuleLeavesNoThreadHandleOpen) {
+  CodePage page;
+  auto* target = page.put(0, routine_code());
+  std::atomic<bool> stop{false};
+  std::atomic<DWORD> other_id{0};
+  std::thread other([&] {
+    other_id.store(GetCurrentThreadId());
+    while (!stop.load()) Sleep(1);
+  });
+  while (other_id.load() == 0) std::this_thread::yield();
+  {
+    Module module(kModulePaths[0]);
+    ASSERT_TRUE(module.loaded());
+    ASSERT_EQ(module.get<AttachFn>("chain_attach")(target, &Note), NO_ERROR);
+    ASSERT_EQ(module.get<DetachFn>("chain_detach")(), NO_ERROR);
+  }
+  stop.store(true);
+  other.join();
+  HANDLE ended = OpenThread(THREAD_QUERY_INFORMATION, FALSE, other_id.load());
+  EXPECT_EQ(ended, nullptr) << "a handle of the ended thread is still open";
+  if (ended != nullptr) CloseHandle(ended);
+}
+#endif
 
 }  // namespace

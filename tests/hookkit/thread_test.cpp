@@ -889,6 +889,30 @@ TEST(ParkedThread, ABlockWhoseAddressAThreadHoldsIsKeptThenFreed) {
   EXPECT_FALSE(is_allocated(block)) << "kept after no thread used it";
 }
 
+// Threads come and go, one at a time, each held by one hold while it runs: more of them in
+// all than a hold can take at once (256), yet every hold holds every thread, so what the hold
+// keeps of a thread (on Windows its handle) goes once the thread has ended.
+TEST(Threads, EndedThreadsLeaveTheHoldRoomForNewOnes) {
+  constexpr int kThreads = 300;
+  for (int i = 0; i < kThreads; ++i) {
+    std::atomic<bool> stop{false};
+    std::atomic<bool> started{false};
+    std::thread worker([&] {
+      started.store(true);
+      while (!stop.load()) std::this_thread::yield();
+    });
+    while (!started.load()) std::this_thread::yield();
+    hookkit::os::hold_other_threads(nullptr, 0);
+    const bool every = hookkit::os::held_every_thread();
+    const std::size_t held = hookkit::os::held_thread_count();
+    hookkit::os::release_held_threads();
+    stop.store(true);
+    worker.join();
+    ASSERT_TRUE(every) << "thread " << i << " was not held";
+    ASSERT_EQ(held, 1u) << "thread " << i;
+  }
+}
+
 #ifdef _WIN32
 
 TEST(Threads, NamedThreadKeepsRunningWhileHooksChange) {
