@@ -175,10 +175,10 @@ void close_ended_threads() {
   ended_count = 0;
 }
 
-// The listed thread's handle: the one kept from an earlier hold, or a new one (null when the
-// thread cannot be opened, or when its id now names a thread of another process: the listed
-// thread ended before it was opened).
-HANDLE known_thread(DWORD id) {
+// The listed thread's handle: the one kept from an earlier hold, or a new one (`is_new` set;
+// null when the thread cannot be opened, or when its id now names a thread of another process:
+// the listed thread ended before it was opened).
+HANDLE known_thread(DWORD id, bool* is_new) {
   for (std::size_t i = 0; i < known_count; ++i) {
     if (known[i].id == id) return known[i].handle;
   }
@@ -190,6 +190,7 @@ HANDLE known_thread(DWORD id) {
     return nullptr;
   }
   known[known_count++] = KnownThread{id, thread};
+  *is_new = true;
   return thread;
 }
 
@@ -249,10 +250,11 @@ bool is_opened(DWORD id, std::size_t count) {
 }
 
 // Lists the threads and puts each one not seen yet in this hold (nor a named one) in
-// `opened`; returns how many `opened` holds now. Nothing here asks about a thread while the
-// threads run: under Wine each such question is a server round trip that waits for a
-// processor the running threads keep busy. `missed` is set for a thread that cannot be
-// held (no room, not opened, left unheld by a test) and when the listing fails or is cut.
+// `opened`; returns how many `opened` holds now. Under Wine every question about a thread
+// while the threads run is a server round trip that waits for a processor the running
+// threads keep busy, so threads kept from earlier holds are asked nothing here. `missed` is set for
+// a thread that cannot be held (no room, not opened, left unheld by a test) and when the listing
+// fails or is cut.
 std::size_t open_unseen_threads(std::size_t count, bool first_listing, const HANDLE* named,
                                 std::size_t named_count, bool* missed) {
   if (!list_threads(GetCurrentProcessId(), GetCurrentThreadId())) {
@@ -269,11 +271,17 @@ std::size_t open_unseen_threads(std::size_t count, bool first_listing, const HAN
       *missed = true;
       continue;
     }
-    HANDLE thread = known_thread(id);
+    bool is_new = false;
+    HANDLE thread = known_thread(id, &is_new);
     if (thread == nullptr) {
       *missed = true;
       continue;
     }
+    // A thread met for the first time may be one that is ending (short-lived threads are
+    // the ones a hold meets new): under Wine one in its exit path cannot stop, and reading
+    // it would wait for good. Threads kept from earlier holds are not asked, so a commit
+    // among long-lived running threads makes no round trip for them here.
+    if (is_new && has_exited(thread)) continue;
     opened_id[count] = id;
     opened[count++] = thread;
   }
