@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -269,7 +270,9 @@ TEST(Threads, UnnamedThreadRunsThroughWhileHooksChange) {
 // commit. Every one of them is held and moved out of the rewritten bytes like any other: none
 // may run a torn jump, the filler or a freed block.
 // Without the later listings a thread started during a commit crashed the test within 1.5 s on
-// Linux and 4 s under Wine (where each commit takes longer).
+// Linux. Under Wine it crashed within 4 s before its threads were kept from ending while one is
+// created (below); with that gate, which keeps Wine's exit path from hanging a commit, it no
+// longer fails there on one listing: the Linux run is the one that guards the re-listing.
 #ifdef _WIN32
 constexpr long kStartedCycles = 1000;
 #else
@@ -327,14 +330,28 @@ class ThreadStarter {
     std::thread threads[kAlive];
     for (int next = 0; !stop_.load(); next = (next + 1) % kAlive) {
       if (threads[next].joinable()) threads[next].join();
-      threads[next] = std::thread([this] { call_for_a_while(); });
+#ifdef _WIN32
+      // Under Wine a thread that ends runs its last steps on the Linux side with its signals
+      // blocked, where it cannot be suspended, and may wait there for the C library's heap
+      // lock that this thread holds while it creates a thread; suspended there, this thread
+      // would keep it from ever stopping, and the commit would wait for good (a limit of
+      // Wine's, named in hookkit's README). So no thread is ending while this one creates
+      // one: those past the gate are waited for first, and no other passes it meanwhile.
+      // Threads still start during commits, and end during them too.
+      std::lock_guard<std::mutex> gate(exit_gate_);
+      for (int i = 0; i < kAlive; ++i) {
+        if (finished_[i] && threads[i].joinable()) threads[i].join();
+      }
+      finished_[next] = false;
+#endif
+      threads[next] = std::thread([this, next] { call_for_a_while(next); });
       started_.fetch_add(1, std::memory_order_relaxed);
     }
     for (std::thread& thread : threads) {
       if (thread.joinable()) thread.join();
     }
   }
-  void call_for_a_while() {
+  void call_for_a_while(int slot) {
     const auto end = std::chrono::steady_clock::now() + kLifetime;
     while (std::chrono::steady_clock::now() < end) {
       const int result = routine_(4);
@@ -344,10 +361,20 @@ class ThreadStarter {
       }
       calls_.fetch_add(1, std::memory_order_relaxed);
     }
+#ifdef _WIN32
+    std::lock_guard<std::mutex> gate(exit_gate_);
+    finished_[slot] = true;
+#else
+    (void)slot;
+#endif
   }
 
   Routine routine_;
   int fake_stacks_ = 0;
+#ifdef _WIN32
+  std::mutex exit_gate_;
+  bool finished_[kAlive] = {};
+#endif
   std::atomic<bool> stop_{false};
   std::atomic<long long> calls_{0};
   std::atomic<long long> started_{0};
