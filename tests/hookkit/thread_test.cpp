@@ -270,9 +270,10 @@ TEST(Threads, UnnamedThreadRunsThroughWhileHooksChange) {
 // commit. Every one of them is held and moved out of the rewritten bytes like any other: none
 // may run a torn jump, the filler or a freed block.
 // Without the later listings a thread started during a commit crashed the test within 1.5 s on
-// Linux. Under Wine it crashed within 4 s before its threads were kept from ending while one is
-// created (below); with that gate, which keeps Wine's exit path from hanging a commit, it no
-// longer fails there on one listing: the Linux run is the one that guards the re-listing.
+// Linux, and under Wine within 4 to 9 s with the one Toolhelp listing the hold once made. A
+// single listing from the system's process table leaves so short a time before the starter is
+// suspended that the Wine run seldom meets it: the Linux run is the one that guards the
+// re-listing itself.
 #ifdef _WIN32
 constexpr long kStartedCycles = 1000;
 #else
