@@ -8,6 +8,7 @@
 // After windows.h.
 #include <winternl.h>
 
+#include "ending_threads.h"
 #include "os.h"
 
 namespace hookkit::os {
@@ -165,6 +166,7 @@ void forget_ended_threads() {
       known[kept++] = known[i];
     } else {
       ended[ended_count++] = known[i].handle;
+      forget_ending_thread(known[i].id);
     }
   }
   known_count = kept;
@@ -175,10 +177,10 @@ void close_ended_threads() {
   ended_count = 0;
 }
 
-// The listed thread's handle: the one kept from an earlier hold, or a new one (`is_new` set;
-// null when the thread cannot be opened, or when its id now names a thread of another process:
-// the listed thread ended before it was opened).
-HANDLE known_thread(DWORD id, bool* is_new) {
+// The listed thread's handle: the one kept from an earlier hold, or a new one (null when the thread
+// cannot be opened, or when its id now names a thread of another process: the listed thread ended
+// before it was opened).
+HANDLE known_thread(DWORD id) {
   for (std::size_t i = 0; i < known_count; ++i) {
     if (known[i].id == id) return known[i].handle;
   }
@@ -190,7 +192,6 @@ HANDLE known_thread(DWORD id, bool* is_new) {
     return nullptr;
   }
   known[known_count++] = KnownThread{id, thread};
-  *is_new = true;
   return thread;
 }
 
@@ -271,17 +272,11 @@ std::size_t open_unseen_threads(std::size_t count, bool first_listing, const HAN
       *missed = true;
       continue;
     }
-    bool is_new = false;
-    HANDLE thread = known_thread(id, &is_new);
+    HANDLE thread = known_thread(id);
     if (thread == nullptr) {
       *missed = true;
       continue;
     }
-    // A thread met for the first time may be one that is ending (short-lived threads are
-    // the ones a hold meets new): under Wine one in its exit path cannot stop, and reading
-    // it would wait for good. Threads kept from earlier holds are not asked, so a commit
-    // among long-lived running threads makes no round trip for them here.
-    if (is_new && has_exited(thread)) continue;
     opened_id[count] = id;
     opened[count++] = thread;
   }
@@ -301,9 +296,19 @@ void suspend_threads(std::size_t from, std::size_t to, bool* missed) {
 }
 
 // Reads the suspended threads opened[from, to), which waits until each has really stopped.
+// A thread that has begun to end is not waited for: under Wine its last steps run with its
+// signals blocked, where it never stops, and it may wait there for a lock a held thread owns.
+// It may still run code of the process on its way out, so it counts as not held. Asked after it
+// was suspended: a thread that blocks its signals for good has noted itself before, and one
+// that had not by then stops first.
 void read_threads(std::size_t from, std::size_t to, bool* missed) {
   for (std::size_t i = from; i < to; ++i) {
-    if (opened[i] == nullptr || has_not_started(opened[i]) || has_exited(opened[i])) continue;
+    if (opened[i] == nullptr) continue;
+    if (has_begun_to_end(opened_id[i])) {
+      *missed |= !has_exited(opened[i]);
+      continue;
+    }
+    if (has_not_started(opened[i]) || has_exited(opened[i])) continue;
     // A thread whose state cannot be read is not known to be anywhere safe.
     if (!add_stopped(opened[i])) *missed |= !has_exited(opened[i]);
   }

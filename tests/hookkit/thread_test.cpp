@@ -17,7 +17,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -331,28 +330,14 @@ class ThreadStarter {
     std::thread threads[kAlive];
     for (int next = 0; !stop_.load(); next = (next + 1) % kAlive) {
       if (threads[next].joinable()) threads[next].join();
-#ifdef _WIN32
-      // Under Wine a thread that ends runs its last steps on the Linux side with its signals
-      // blocked, where it cannot be suspended, and may wait there for the C library's heap
-      // lock that this thread holds while it creates a thread; suspended there, this thread
-      // would keep it from ever stopping, and the commit would wait for good (a limit of
-      // Wine's, named in hookkit's README). So no thread is ending while this one creates
-      // one: those past the gate are waited for first, and no other passes it meanwhile.
-      // Threads still start during commits, and end during them too.
-      std::lock_guard<std::mutex> gate(exit_gate_);
-      for (int i = 0; i < kAlive; ++i) {
-        if (finished_[i] && threads[i].joinable()) threads[i].join();
-      }
-      finished_[next] = false;
-#endif
-      threads[next] = std::thread([this, next] { call_for_a_while(next); });
+      threads[next] = std::thread([this] { call_for_a_while(); });
       started_.fetch_add(1, std::memory_order_relaxed);
     }
     for (std::thread& thread : threads) {
       if (thread.joinable()) thread.join();
     }
   }
-  void call_for_a_while(int slot) {
+  void call_for_a_while() {
     const auto end = std::chrono::steady_clock::now() + kLifetime;
     while (std::chrono::steady_clock::now() < end) {
       const int result = routine_(4);
@@ -362,20 +347,10 @@ class ThreadStarter {
       }
       calls_.fetch_add(1, std::memory_order_relaxed);
     }
-#ifdef _WIN32
-    std::lock_guard<std::mutex> gate(exit_gate_);
-    finished_[slot] = true;
-#else
-    (void)slot;
-#endif
   }
 
   Routine routine_;
   int fake_stacks_ = 0;
-#ifdef _WIN32
-  std::mutex exit_gate_;
-  bool finished_[kAlive] = {};
-#endif
   std::atomic<bool> stop_{false};
   std::atomic<long long> calls_{0};
   std::atomic<long long> started_{0};
@@ -942,6 +917,35 @@ TEST(Threads, EndedThreadsLeaveTheHoldRoomForNewOnes) {
 }
 
 #ifdef _WIN32
+
+// A thread on its way out, stopped in this program's own TLS callback (the loader calls it
+// after the engine's, which notes the thread as ending) until the test lets it go.
+std::atomic<DWORD> lingering_thread{0};
+HANDLE lingering_arrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+HANDLE lingering_may_go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+void NTAPI LingerOnTheWayOut(PVOID, DWORD reason, PVOID) {
+  if (reason != DLL_THREAD_DETACH || GetCurrentThreadId() != lingering_thread.load()) return;
+  SetEvent(lingering_arrived);
+  WaitForSingleObject(lingering_may_go, INFINITE);
+}
+__attribute__((section(".CRT$XLY"), used)) const PIMAGE_TLS_CALLBACK kLingerer = LingerOnTheWayOut;
+
+// Under Wine a thread's very last steps run where it can no longer be stopped, and waiting for
+// it there may never end: a thread that has begun to end is not waited for, and since it may
+// still run code on its way out, the commit does not count it as held.
+TEST(Threads, AThreadOnItsWayOutIsNotWaitedForNorCountedAsHeld) {
+  Hookable routine(kRoutine);
+  std::thread leaving([] { lingering_thread.store(GetCurrentThreadId()); });
+  ASSERT_EQ(WaitForSingleObject(lingering_arrived, 10000), WAIT_OBJECT_0);
+  EXPECT_EQ(change(Change::kAttach), NO_ERROR);
+  const bool every = hookkit::os::held_every_thread();
+  EXPECT_EQ(routine.routine(1), 1010);
+  EXPECT_EQ(change(Change::kDetach), NO_ERROR);
+  SetEvent(lingering_may_go);
+  leaving.join();
+  EXPECT_FALSE(every);
+  EXPECT_TRUE(routine.restored());
+}
 
 TEST(Threads, NamedThreadKeepsRunningWhileHooksChange) {
   Hookable routine(kRoutine);
