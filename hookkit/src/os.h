@@ -1,6 +1,7 @@
 // The operating-system services the engine needs, behind the project's own types. Only the
-// files behind this header talk to the OS: os_posix.cpp and os_win32.cpp, and the thread
-// holds thread_hold_posix.cpp and thread_hold_win32.cpp.
+// files behind this header talk to the OS: os_posix.cpp and os_win32.cpp, the thread holds
+// thread_hold_posix.cpp and thread_hold_win32.cpp, and ending_threads_win32.cpp, which the
+// Windows hold asks.
 #pragma once
 
 #include <cstddef>
@@ -74,7 +75,8 @@ struct ThreadState {
 // signal handler is installed before the first thread stops and the listings take no lock
 // (system calls only, no allocation), so no held thread can own a lock the committer needs. A
 // thread that cannot be held (it blocks the signal for good, does not answer within a bounded
-// wait, is beyond the capacity, or new threads keep appearing past the bound on listings) runs
+// wait, has begun to end on Windows, is beyond the capacity, or new threads keep appearing past
+// the bound on listings) runs
 // on: only the order of the writes protects it, and the blocks the commit removes are kept.
 void hold_other_threads(const HANDLE* named, std::size_t named_count);
 // Whether the last hold stopped every other thread it could find in the process: only then
