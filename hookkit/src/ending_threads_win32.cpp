@@ -17,8 +17,11 @@ constexpr unsigned kMaxEnding = 256;
 volatile LONG ending[kMaxEnding];
 volatile LONG next_place = 0;
 
+// Runs at every thread's start: a plain read of each place, a locked write only where the id is.
 void forget(LONG id) {
-  for (unsigned i = 0; i < kMaxEnding; ++i) InterlockedCompareExchange(&ending[i], 0, id);
+  for (unsigned i = 0; i < kMaxEnding; ++i) {
+    if (ending[i] == id) InterlockedCompareExchange(&ending[i], 0, id);
+  }
 }
 
 void NTAPI note_thread(PVOID, DWORD reason, PVOID) {

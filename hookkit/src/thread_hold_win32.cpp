@@ -298,17 +298,17 @@ void suspend_threads(std::size_t from, std::size_t to, bool* missed) {
 // Reads the suspended threads opened[from, to), which waits until each has really stopped.
 // A thread that has begun to end is not waited for: under Wine its last steps run with its
 // signals blocked, where it never stops, and it may wait there for a lock a held thread owns.
-// It may still run code of the process on its way out, so it counts as not held. Asked after it
-// was suspended: a thread that blocks its signals for good has noted itself before, and one
-// that had not by then stops first.
+// It may still run code of the process on its way out, so it counts as not held. Asked only
+// after the thread was asked to stop: one that blocks its signals for good has noted itself
+// before that, and one that had not noted itself by then takes the request first, and stops.
 void read_threads(std::size_t from, std::size_t to, bool* missed) {
   for (std::size_t i = from; i < to; ++i) {
-    if (opened[i] == nullptr) continue;
+    if (opened[i] == nullptr || has_not_started(opened[i])) continue;
     if (has_begun_to_end(opened_id[i])) {
       *missed |= !has_exited(opened[i]);
       continue;
     }
-    if (has_not_started(opened[i]) || has_exited(opened[i])) continue;
+    if (has_exited(opened[i])) continue;
     // A thread whose state cannot be read is not known to be anywhere safe.
     if (!add_stopped(opened[i])) *missed |= !has_exited(opened[i]);
   }
