@@ -269,10 +269,8 @@ TEST(Threads, UnnamedThreadRunsThroughWhileHooksChange) {
 // commit. Every one of them is held and moved out of the rewritten bytes like any other: none
 // may run a torn jump, the filler or a freed block.
 // Without the later listings a thread started during a commit crashed the test within 1.5 s on
-// Linux, and under Wine within 4 to 9 s with the one Toolhelp listing the hold once made. A
-// single listing from the system's process table leaves so short a time before the starter is
-// suspended that the Wine run seldom meets it: the Linux run is the one that guards the
-// re-listing itself.
+// Linux, and under Wine in 6 of 8 runs within 4 to 14 s. Threads also end during every commit,
+// which under Wine guards that a thread on its way out is not waited for.
 #ifdef _WIN32
 constexpr long kStartedCycles = 1000;
 #else
