@@ -100,7 +100,10 @@ auto while_others_held(const HANDLE* named, std::size_t named_count, Step step) 
 }
 
 #ifdef HOOKKIT_TEST_SEAMS
-// Tests only (never in a mod's copy): the hold leaves the thread with this id running, as if
+// Tests only (never in a mod's copy): how many threads the holds so far found only in a later
+// listing, that is started while a hold was under way.
+std::size_t threads_found_by_later_listings();
+// The hold leaves the thread with this id running, as if
 // it could not be suspended. 0 holds every thread again.
 void leave_thread_unheld(unsigned long thread_id);
 // Linux: every held thread sleeps this long in the handler after it has counted itself out,

@@ -388,6 +388,15 @@ bool read_answered(std::size_t count) {
   return held_count + gone == count;
 }
 
+#ifdef HOOKKIT_TEST_SEAMS
+std::size_t late_found = 0;
+void count_late_found(std::size_t threads) {
+  late_found += threads;
+}
+#else
+constexpr void count_late_found(std::size_t) {}
+#endif
+
 }  // namespace
 
 // Lists the threads, signals and waits for those it has not seen, and lists again: a thread
@@ -417,6 +426,7 @@ void hold_other_threads(const HANDLE*, std::size_t) {
       hold_signal = 0;
       return;
     }
+    if (listing > 0) count_late_found(count - before);
     signal_threads(before, count);
     wait_for_answers(before, count);
   }
@@ -426,6 +436,10 @@ void hold_other_threads(const HANDLE*, std::size_t) {
 }
 
 #ifdef HOOKKIT_TEST_SEAMS
+std::size_t threads_found_by_later_listings() {
+  return late_found;
+}
+
 void delay_leaving_the_handler(long nanoseconds) {
   __atomic_store_n(&handler_exit_delay_ns, nanoseconds, __ATOMIC_RELAXED);
 }

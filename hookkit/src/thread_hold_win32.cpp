@@ -63,11 +63,16 @@ std::size_t stopped_count = 0;
 bool every_thread_held = false;
 
 #ifdef HOOKKIT_TEST_SEAMS
+std::size_t late_found = 0;
+void count_late_found(std::size_t threads) {
+  late_found += threads;
+}
 DWORD left_unheld = 0;
 bool is_left_unheld(DWORD id) {
   return id != 0 && id == left_unheld;
 }
 #else
+constexpr void count_late_found(std::size_t) {}
 constexpr bool is_left_unheld(DWORD) {
   return false;
 }
@@ -317,6 +322,10 @@ void read_threads(std::size_t from, std::size_t to, bool* missed) {
 }  // namespace
 
 #ifdef HOOKKIT_TEST_SEAMS
+std::size_t threads_found_by_later_listings() {
+  return late_found;
+}
+
 void leave_thread_unheld(unsigned long thread_id) {
   left_unheld = static_cast<DWORD>(thread_id);
 }
@@ -335,6 +344,7 @@ void hold_other_threads(const HANDLE* named, std::size_t named_count) {
       none_new = true;
       break;
     }
+    if (listing > 0) count_late_found(opened_count - before);
     suspend_threads(before, opened_count, &missed);
     read_threads(before, opened_count, &missed);
   }

@@ -271,11 +271,15 @@ TEST(Threads, UnnamedThreadRunsThroughWhileHooksChange) {
 // Without the later listings a thread started during a commit crashed the test within 1.5 s on
 // Linux, and under Wine in 6 of 8 runs within 4 to 14 s. Threads also end during every commit,
 // which under Wine guards that a thread on its way out is not waited for.
+// The cycles end early after kStartedSeconds: where processors are few and busy every commit
+// waits for each of the threads to be scheduled, and on 2 processors shared with the other
+// presets' tests 4,000 cycles took 322 s (5 s alone on 15).
 #ifdef _WIN32
 constexpr long kStartedCycles = 1000;
 #else
 constexpr long kStartedCycles = 4000;
 #endif
+constexpr long kStartedSeconds = 90;
 
 #ifdef __SANITIZE_ADDRESS__
 // AddressSanitizer's switch for keeping locals in fake stacks, read at every call.
@@ -361,15 +365,21 @@ class ThreadStarter {
 TEST(StartedThreads, ThreadsStartedDuringCommitsAreHeldToo) {
   Hookable routine(kRoutine);
   ThreadStarter starter(routine.routine);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(cycles(kStartedSeconds));
   long done = 0;
-  for (; done < cycles(kStartedCycles) && starter.wrong() == 0 && !HasFailure(); ++done) {
+  for (; done < cycles(kStartedCycles) && std::chrono::steady_clock::now() < end &&
+         starter.wrong() == 0 && !HasFailure();
+       ++done) {
     EXPECT_EQ(change(Change::kAttach), NO_ERROR);
     starter.let_run();
     EXPECT_EQ(change(Change::kDetach), NO_ERROR);
     starter.let_run();
   }
-  std::printf("threads started during commits: %ld cycles, %lld threads, %lld calls, %lld hooked\n",
-              done, starter.started(), starter.calls(), starter.hooked());
+  std::printf(
+      "threads started during commits: %ld of %ld cycles, %lld threads, %zu found by a later "
+      "listing, %lld calls, %lld hooked\n",
+      done, cycles(kStartedCycles), starter.started(),
+      hookkit::os::threads_found_by_later_listings(), starter.calls(), starter.hooked());
   EXPECT_EQ(starter.wrong(), 0) << "first wrong result " << starter.first_wrong();
   EXPECT_GT(starter.hooked(), 0);
   EXPECT_TRUE(routine.restored());
