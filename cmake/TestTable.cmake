@@ -15,7 +15,7 @@ set(MODS_TEST_LIMITS
   # entry                          linux32 linux32-asan win32   measured on 2 cores (s)
   hookkit_corpus_test              500     300          -     # 152-162 (every entry), 81-96 (a sample)
   hookkit_thread_test_unheld       200     -            -     # linux32 48-55 (2,000 cycles)
-  hookkit_thread_test_started      350     250          250   # 112, 63, 83 in the full run on 15 cores; 4-9 s alone
+  hookkit_thread_test_started      350     250          250   # ends after 90 s: 90, 90, win32 27 (4,000 cycles took 322 s)
   modsim_tests                     150     150          -     # 28-43, 33-37, win32 24-25
   check_tests                      -       300          -     # 23-28, asan 75-92, win32 28-33
   reliability_soak_tests           -       300          -     # asan 42-94
