@@ -93,7 +93,7 @@ long long now_ns() {
 }
 
 int current_tid() {
-  return static_cast<int>(syscall(SYS_gettid));
+  return static_cast<int>(current_thread_id());
 }
 
 #ifdef HOOKKIT_TEST_SEAMS

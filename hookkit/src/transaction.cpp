@@ -173,7 +173,7 @@ Error Transaction::apply(void*** failed_slot) {
     return error;
   }
   claim_reused_blocks();
-  move_threads();
+  move_threads(&Transaction::moved_ip);
   restore_detach_slots();
   free_or_retire_blocks(os::held_every_thread());
   return Error{};
@@ -247,14 +247,15 @@ void Transaction::undo_writes(std::size_t attempted) {
   for (const Pending& pending : pending()) {
     if (pending.kind == Kind::kAttach) *pending.slot = reinterpret_cast<void*>(pending.target);
   }
-  move_threads_back_into_routines();
+  move_threads(&Transaction::undone_ip);
   free_or_retire_attach_blocks(attempted, os::held_every_thread());
 }
 
-void Transaction::move_threads() const {
+// Moves each stopped thread to where `where` says it continues.
+void Transaction::move_threads(std::uintptr_t (Transaction::*where)(std::uintptr_t) const) const {
   for (std::size_t i = 0; i < os::held_thread_count(); ++i) {
     const std::uintptr_t ip = os::held_thread(i).ip;
-    const std::uintptr_t moved = moved_ip(ip);
+    const std::uintptr_t moved = (this->*where)(ip);
     if (moved != ip) os::move_held_thread(i, moved);
   }
 }
@@ -273,11 +274,17 @@ void Transaction::free_or_retire_blocks(bool everyone_held) {
   if (everyone_held) free_retired();
   for (const Pending& pending : pending()) {
     if (pending.kind != Kind::kDetach || pending.plan.kind == DetachKind::kPassThrough) continue;
-    if (!everyone_held || still_used(pending.block)) {
-      retire_block(pending.block);
-    } else {
-      discard_block(pending.block);
-    }
+    retire_or_free(pending.block, everyone_held, false);
+  }
+}
+
+// A block a thread may have reached is kept intact unless every thread was held and none uses
+// it; otherwise it is freed (a reused block goes back to being retired).
+void Transaction::retire_or_free(HookBlock* block, bool everyone_held, bool reused) {
+  if (!everyone_held || still_used(block)) {
+    retire_block(block);
+  } else {
+    drop_block(block, reused);
   }
 }
 
@@ -356,18 +363,17 @@ std::uintptr_t Transaction::moved_ip(std::uintptr_t ip) const {
   return ip;
 }
 
-void Transaction::move_threads_back_into_routines() const {
-  for (std::size_t i = 0; i < os::held_thread_count(); ++i) {
-    const std::uintptr_t ip = os::held_thread(i).ip;
-    for (const Pending& pending : pending()) {
-      std::uintptr_t moved = ip;
-      if (pending.kind == Kind::kAttach &&
-          back_into_routine(ip, pending.target, pending.block, pending.relocation, &moved)) {
-        os::move_held_thread(i, moved);
-        break;
-      }
+// Where a stopped thread at `ip` continues once the writes are undone: out of the new blocks
+// back into their routines.
+std::uintptr_t Transaction::undone_ip(std::uintptr_t ip) const {
+  std::uintptr_t moved = ip;
+  for (const Pending& pending : pending()) {
+    if (pending.kind == Kind::kAttach &&
+        back_into_routine(ip, pending.target, pending.block, pending.relocation, &moved)) {
+      return moved;
     }
   }
+  return ip;
 }
 
 // The new blocks of the hooks whose writes began are retired unless every thread was held and
@@ -377,8 +383,8 @@ void Transaction::free_or_retire_attach_blocks(std::size_t attempted, bool every
   for (const Pending& pending : pending()) {
     const bool reachable = index++ < attempted;
     if (pending.kind != Kind::kAttach) continue;
-    if (reachable && (!everyone_held || still_used(pending.block))) {
-      retire_block(pending.block);
+    if (reachable) {
+      retire_or_free(pending.block, everyone_held, pending.reused);
     } else {
       drop_block(pending.block, pending.reused);
     }

@@ -59,16 +59,17 @@ class Transaction {
   void point_attach_slots();
   Error write_routines(void*** failed_slot, std::size_t* attempted);
   void claim_reused_blocks();
-  void move_threads() const;
+  void move_threads(std::uintptr_t (Transaction::*where)(std::uintptr_t) const) const;
   void restore_detach_slots();
   void free_or_retire_blocks(bool everyone_held);
   // The failure path of a commit whose writes began.
   void undo_writes(std::size_t attempted);
-  void move_threads_back_into_routines() const;
   void free_or_retire_attach_blocks(std::size_t attempted, bool everyone_held);
+  void retire_or_free(HookBlock* block, bool everyone_held, bool reused);
 
   Error fail_commit(Error error, void** slot, void*** failed_slot);
   std::uintptr_t moved_ip(std::uintptr_t ip) const;
+  std::uintptr_t undone_ip(std::uintptr_t ip) const;
   bool still_used(const HookBlock* block) const;
   void free_retired();
 

@@ -151,16 +151,24 @@ struct CallerOptions {
   bool unheld = false;  // a thread that no commit can hold
 };
 
-// A caller loops over the routine while the main thread hooks and unhooks it.
-class Caller {
+// What calling threads saw, counted call by call.
+class Tally {
  public:
-  explicit Caller(Routine routine, CallerOptions options = {})
-      : routine_(routine), options_(std::move(options)), thread_([this] { run(); }) {
-    while (calls_.load() == 0) std::this_thread::yield();
-  }
-  ~Caller() {
-    stop_.store(true);
-    thread_.join();
+  void note(Seen seen, int result) {
+    switch (seen) {
+      case Seen::kHooked:
+        hooked_.fetch_add(1, std::memory_order_relaxed);
+        break;
+      case Seen::kReentered:
+        reentered_.fetch_add(1, std::memory_order_relaxed);
+        break;
+      case Seen::kWrong:
+        if (wrong_.fetch_add(1, std::memory_order_relaxed) == 0) first_wrong_.store(result);
+        break;
+      case Seen::kUnhooked:
+        break;
+    }
+    calls_.fetch_add(1, std::memory_order_relaxed);
   }
   long long calls() const { return calls_.load(); }
   long long hooked() const { return hooked_.load(); }
@@ -171,6 +179,26 @@ class Caller {
   void let_run() const {
     const long long seen = calls();
     while (calls() < seen + 3) std::this_thread::yield();
+  }
+
+ private:
+  std::atomic<long long> calls_{0};
+  std::atomic<long long> hooked_{0};
+  std::atomic<long long> wrong_{0};
+  std::atomic<long long> reentered_{0};
+  std::atomic<int> first_wrong_{0};
+};
+
+// A caller loops over the routine while the main thread hooks and unhooks it.
+class Caller : public Tally {
+ public:
+  explicit Caller(Routine routine, CallerOptions options = {})
+      : routine_(routine), options_(std::move(options)), thread_([this] { run(); }) {
+    while (calls() == 0) std::this_thread::yield();
+  }
+  ~Caller() {
+    stop_.store(true);
+    thread_.join();
   }
 #ifdef _WIN32
   DWORD win32_id() const {
@@ -186,20 +214,7 @@ class Caller {
     if (options_.unheld) become_unheld();
     while (!stop_.load(std::memory_order_relaxed)) {
       const int result = routine_(4);
-      switch (options_.judge(result)) {
-        case Seen::kHooked:
-          hooked_.fetch_add(1, std::memory_order_relaxed);
-          break;
-        case Seen::kReentered:
-          reentered_.fetch_add(1, std::memory_order_relaxed);
-          break;
-        case Seen::kWrong:
-          if (wrong_.fetch_add(1, std::memory_order_relaxed) == 0) first_wrong_.store(result);
-          break;
-        case Seen::kUnhooked:
-          break;
-      }
-      calls_.fetch_add(1, std::memory_order_relaxed);
+      note(options_.judge(result), result);
     }
     if (options_.unheld) hold_every_thread_again();
   }
@@ -207,11 +222,6 @@ class Caller {
   Routine routine_;
   CallerOptions options_;
   std::atomic<bool> stop_{false};
-  std::atomic<long long> calls_{0};
-  std::atomic<long long> hooked_{0};
-  std::atomic<long long> wrong_{0};
-  std::atomic<long long> reentered_{0};
-  std::atomic<int> first_wrong_{0};
 #ifdef _WIN32
   std::atomic<DWORD> win32_id_{0};
 #endif
@@ -286,10 +296,10 @@ constexpr long kStartedSeconds = 90;
 extern "C" int __asan_option_detect_stack_use_after_return;
 #endif
 
-class ThreadStarter {
+class ThreadStarter : public Tally {
  public:
   explicit ThreadStarter(Routine routine) : routine_(routine), starter_([this] { run(); }) {
-    while (calls_.load() == 0) std::this_thread::yield();
+    while (calls() == 0) std::this_thread::yield();
   }
   ~ThreadStarter() {
     stop_.store(true);
@@ -298,24 +308,8 @@ class ThreadStarter {
     __asan_option_detect_stack_use_after_return = fake_stacks_;
 #endif
   }
-  long long calls() const {
-    return calls_.load();
-  }
   long long started() const {
     return started_.load();
-  }
-  long long hooked() const {
-    return hooked_.load();
-  }
-  long long wrong() const {
-    return wrong_.load();
-  }
-  int first_wrong() const {
-    return first_wrong_.load();
-  }
-  void let_run() const {
-    const long long seen = calls();
-    while (calls() < seen + 3) std::this_thread::yield();
   }
 
  private:
@@ -343,22 +337,14 @@ class ThreadStarter {
     const auto end = std::chrono::steady_clock::now() + kLifetime;
     while (std::chrono::steady_clock::now() < end) {
       const int result = routine_(4);
-      if (OneHook(result) == Seen::kHooked) hooked_.fetch_add(1, std::memory_order_relaxed);
-      if (OneHook(result) == Seen::kWrong && wrong_.fetch_add(1, std::memory_order_relaxed) == 0) {
-        first_wrong_.store(result);
-      }
-      calls_.fetch_add(1, std::memory_order_relaxed);
+      note(OneHook(result), result);
     }
   }
 
   Routine routine_;
   int fake_stacks_ = 0;
   std::atomic<bool> stop_{false};
-  std::atomic<long long> calls_{0};
   std::atomic<long long> started_{0};
-  std::atomic<long long> hooked_{0};
-  std::atomic<long long> wrong_{0};
-  std::atomic<int> first_wrong_{0};
   std::thread starter_;
 };
 
