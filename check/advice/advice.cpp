@@ -93,6 +93,15 @@ void FixFirstLine(Finding& finding, std::size_t line_count, const std::string& e
   }
 }
 
+void WarnEmptyFirstLine(const OneTextFile& words, const std::string& example,
+                        std::size_t line_count, FileReport& report) {
+  FixFirstLine(
+      report.Warn(FindingKind::kEmptyFirstLine, 1,
+                  std::string(words.empty_is) + " an empty text: the first line is empty; " +
+                      words.write_it + ", such as " + example),
+      line_count, example);
+}
+
 bool WarnFirstLineShownAsWritten(const std::string& line, const std::string& sample,
                                  const OneTextFile& words, const std::string& example,
                                  std::size_t line_count, FileReport& report) {

@@ -46,7 +46,13 @@ struct OneTextFile {
   const char* shows_quotes;  // "the clock shows", "every label shows": quotes in it
   const char* line_is;       // "the format": what the first line is
   const char* write_it;      // "put the format on the first line"
+  const char* empty_is;      // "the clock shows", "every label is": an empty text
 };
+
+// Warns that the first line is empty (the mod shows an empty text), with its fix: `example`, a
+// right first line, or the line dropped when more follow.
+void WarnEmptyFirstLine(const OneTextFile& words, const std::string& example,
+                        std::size_t line_count, FileReport& report);
 
 // Warns when the first line `line` looks like a comment (these files have none) or stands in
 // quotes (they show); `sample` is what the mod shows for it, `example` a right first line, and

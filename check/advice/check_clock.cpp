@@ -119,7 +119,7 @@ std::string ClockSampleText(const std::string& format) {
 namespace {
 
 constexpr OneTextFile kClockWords = {"the clock shows", "the clock shows", "the format",
-                                     "put the format on the first line"};
+                                     "put the format on the first line", "the clock shows"};
 
 }  // namespace
 
@@ -142,14 +142,9 @@ FileReport CheckClock(const std::string& folder) {
   if (!read) return report;
 
   AddTextModeFindings(observer.trace, "the clock format, and shows it in the clock", false, report);
-  const std::string such_as = std::string("such as ") + clock_mod::kDefaultFormat;
   const std::size_t lines = LinesInFile(path.path);
   if (line.empty()) {
-    FixFirstLine(report.Warn(FindingKind::kEmptyFirstLine, 1,
-                             "the clock shows an empty text: the first line is empty; put the "
-                             "format on the first line, " +
-                                 such_as),
-                 lines, clock_mod::kDefaultFormat);
+    WarnEmptyFirstLine(kClockWords, clock_mod::kDefaultFormat, lines, report);
     return report;
   }
   if (sample.empty()) {

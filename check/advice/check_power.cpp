@@ -105,12 +105,8 @@ void WarnWhenCut(const std::string& trimmed, const std::string& label_template,
   }
 }
 
-}  // namespace
-
-namespace {
-
 constexpr OneTextFile kPowerWords = {"every label reads", "every label shows", "the label",
-                                     "write the label on the first line"};
+                                     "write the label on the first line", "every label is"};
 
 }  // namespace
 
@@ -135,14 +131,9 @@ FileReport CheckPower(const std::string& folder) {
   AddTextModeFindings(observer.trace, "the label, and shows it in every label", false, report);
   const std::string trimmed = power_mod::TrimSpaces(line, power_mod::kTrimSet);
   const std::string example = std::string("Power: ") + power_mod::kPlaceholder;
-  const std::string such_as = "such as " + example;
   const std::size_t lines = LinesInFile(path.path);
   if (trimmed.empty()) {
-    FixFirstLine(report.Warn(FindingKind::kEmptyFirstLine, 1,
-                             "every label is an empty text: the first line is empty; write the "
-                             "label on the first line, " +
-                                 such_as),
-                 lines, example);
+    WarnEmptyFirstLine(kPowerWords, example, lines, report);
     return report;
   }
   const std::size_t placeholder = trimmed.find(power_mod::kPlaceholder);

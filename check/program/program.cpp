@@ -59,6 +59,20 @@ std::string Formatted(const char* format, const char* a, const char* b) {
   return text;
 }
 
+// The file or folder name an option names, in the system's code page; false, with a message
+// naming `what` ("--fix: the folder's name"), when the page cannot hold some of its letters.
+bool NarrowOption(const std::string& as_written, const char* what, Console& console,
+                  std::string* narrow) {
+  const NarrowName name = NarrowFromUtf8(as_written);
+  if (!name.exact) {
+    console.Err(std::string("vornik-check: ") + what +
+                " holds letters the system's code page cannot hold: " + as_written + "\n");
+    return false;
+  }
+  *narrow = name.text;
+  return true;
+}
+
 int Run(const Options& options, const std::string& program_dir, Console& console) {
   if (!options.error.empty()) {
     console.Err("vornik-check: " + options.error + "\n" + kUsage);
@@ -80,27 +94,16 @@ int Run(const Options& options, const std::string& program_dir, Console& console
     report = folder.exact ? CheckFolder(folder.text) : UnusableName(folder.text, options.folder);
     report.folder_as_written = options.folder;
   }
+  std::string narrow;
   if (!options.fix_folder.empty()) {
-    const NarrowName out = NarrowFromUtf8(options.fix_folder);
-    if (!out.exact) {
-      console.Err(
-          "vornik-check: --fix: the folder's name holds letters the system's code page cannot "
-          "hold: " +
-          options.fix_folder + "\n");
-      return 2;
-    }
-    return RunFix(out.text, options.fix_folder, report, console);
+    if (!NarrowOption(options.fix_folder, "--fix: the folder's name", console, &narrow)) return 2;
+    return RunFix(narrow, options.fix_folder, report, console);
   }
   if (!options.preview_png.empty()) {
-    const NarrowName png = NarrowFromUtf8(options.preview_png);
-    if (!png.exact) {
-      console.Err(
-          "vornik-check: --preview: the picture's name holds letters the system's code "
-          "page cannot hold: " +
-          options.preview_png + "\n");
+    if (!NarrowOption(options.preview_png, "--preview: the picture's name", console, &narrow)) {
       return 2;
     }
-    return RunPreview(png.text, report, program_dir, console);
+    return RunPreview(narrow, report, program_dir, console);
   }
   AddScreenEdgeFindings(report, program_dir);
   std::string out = options.json ? FormatJson(report) : FormatText(report);

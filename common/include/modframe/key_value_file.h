@@ -83,11 +83,19 @@ constexpr Key<S> SwitchKey(const char* name, bool S::*field) {
   return key;
 }
 
+// A key whose value is a number of `kind` (kDecimal or kHex), shown as `shown` says.
 template <typename S>
-constexpr Key<S> DecimalKey(const char* name, std::uint32_t S::*field) {
-  Key<S> key{{name, KeyKind::kDecimal, Shown::kPlain, 0, nullptr, false}};
+constexpr Key<S> NumberKey(const char* name, KeyKind kind, std::uint32_t S::*field,
+                           Shown shown = Shown::kPlain, unsigned extent = 0,
+                           const char* item = nullptr) {
+  Key<S> key{{name, kind, shown, extent, item, false}};
   key.number = field;
   return key;
+}
+
+template <typename S>
+constexpr Key<S> DecimalKey(const char* name, std::uint32_t S::*field) {
+  return NumberKey(name, KeyKind::kDecimal, field);
 }
 
 // A screen position (`shown` kScreenX or kScreenY) at which `item`, `extent` pixels wide or
@@ -95,24 +103,18 @@ constexpr Key<S> DecimalKey(const char* name, std::uint32_t S::*field) {
 template <typename S>
 constexpr Key<S> ScreenKey(const char* name, std::uint32_t S::*field, Shown shown, unsigned extent,
                            const char* item) {
-  Key<S> key{{name, KeyKind::kDecimal, shown, extent, item, false}};
-  key.number = field;
-  return key;
+  return NumberKey(name, KeyKind::kDecimal, field, shown, extent, item);
 }
 
 template <typename S>
 constexpr Key<S> HexKey(const char* name, std::uint32_t S::*field) {
-  Key<S> key{{name, KeyKind::kHex, Shown::kPlain, 0, nullptr, false}};
-  key.number = field;
-  return key;
+  return NumberKey(name, KeyKind::kHex, field);
 }
 
 // A 0xAARRGGBB colour with which the game draws `item`.
 template <typename S>
 constexpr Key<S> ColourKey(const char* name, std::uint32_t S::*field, const char* item) {
-  Key<S> key{{name, KeyKind::kHex, Shown::kColour, 0, item, false}};
-  key.number = field;
-  return key;
+  return NumberKey(name, KeyKind::kHex, field, Shown::kColour, 0, item);
 }
 
 // `item` names what one entry is; `required`: the mod does nothing while the list is empty.
