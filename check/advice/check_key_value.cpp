@@ -71,12 +71,6 @@ std::string WithArticle(const std::string& noun) {
   return (vowel ? "an " : "a ") + noun;
 }
 
-// "mod_enemy" for "vornik.mod.enemy".
-std::string ModWord(const char* mod_name) {
-  const std::string name = mod_name;
-  return "mod_" + name.substr(name.rfind('.') + 1);
-}
-
 bool IsSwitchWord(const std::string& text, bool on) {
   const std::string lowered = Lowered(text);
   if (on) return modframe::ParseBool(text);
@@ -453,7 +447,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     std::vector<std::string> entries;
     modframe::SplitList(value, entries);
     const std::string item = key.item == nullptr ? "entry" : key.item;
-    const std::string mod = ModWord(file_.mod_name);
+    const std::string mod = PlayerModName(file_.mod_name);
     bool quotes = false, separators = false;
     std::string names;
     for (const std::string& entry : entries) {
@@ -535,7 +529,7 @@ void PositionFinding(std::size_t n, const KeyInfo& key, const std::string& value
 
 void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listener,
                    const std::vector<KeyValue>& values, FileReport& report) {
-  const std::string mod = ModWord(file.mod_name);
+  const std::string mod = PlayerModName(file.mod_name);
   for (std::size_t i = 0; i < file.keys.size(); ++i) {
     const KeyInfo& key = file.keys[i];
     const std::size_t line = listener.set_on[i];

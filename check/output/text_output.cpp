@@ -95,12 +95,7 @@ std::string ValueShown(const Setting& s) {
 }
 
 void AppendFile(const FileReport& file, std::string& out) {
-  // "vornik.mod.clock" is mod_clock to the player.
-  const std::string prefix = "vornik.mod.";
-  const std::string mod = file.mod.compare(0, prefix.size(), prefix) == 0
-                              ? "mod_" + file.mod.substr(prefix.size())
-                              : file.mod;
-  out += "\n" + file.file + "  (" + mod + ")\n";
+  out += "\n" + file.file + "  (" + PlayerModName(file.mod) + ")\n";
   std::size_t name_width = 0, value_width = 0;
   for (const Setting& s : file.settings) {
     name_width = std::max(name_width, CharacterCount(ControlsEscaped(s.name)));

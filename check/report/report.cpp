@@ -145,6 +145,12 @@ std::size_t Report::Count(Level level) const {
   return count;
 }
 
+std::string PlayerModName(const std::string& mod_name) {
+  const std::string prefix = "vornik.mod.";
+  return mod_name.compare(0, prefix.size(), prefix) == 0 ? "mod_" + mod_name.substr(prefix.size())
+                                                         : mod_name;
+}
+
 int ExitStatus(const Report& report) {
   if (!report.readable) return 2;
   return report.Count(Level::kWarning) == 0 ? 0 : 1;

@@ -133,6 +133,9 @@ struct Report {
   std::size_t Count(Level level) const;
 };
 
+// The name a player knows a mod by, its DLL's: "mod_clock" for "vornik.mod.clock".
+std::string PlayerModName(const std::string& mod_name);
+
 // 0: nothing needs attention; 1: a warning; 2: the folder cannot be read.
 int ExitStatus(const Report& report);
 
