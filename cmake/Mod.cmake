@@ -1,3 +1,5 @@
+include(${CMAKE_CURRENT_LIST_DIR}/ModDll.cmake)
+
 # mods_add_mod(<short name> SOURCES ...)
 # Builds mod_<short name> as a shared object (linux32) or PE32 DLL (win32) that exports
 # exactly GetModInformation, Start and Stop. The exports come from the mod frame's export unit.
@@ -13,12 +15,15 @@ function(mods_add_mod short)
     C_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   if(WIN32)
-    # Size: the DLL is stripped, sections nothing refers to are dropped, and the runtime's
-    # terminate handler is one without the name demangler (the frame's export unit brings
-    # it, common/src/terminate_handler.cpp). A link map next to the import library shows what
-    # is left.
+    # Size: the DLL is stripped, sections nothing refers to are dropped, the C++ runtime is
+    # the win32 thread model's and the unwind tables stay out (cmake/ModDll.cmake), and the
+    # runtime's terminate handler is one without the name demangler (the frame's export unit
+    # brings it, common/src/terminate_handler.cpp). A link map next to the import library
+    # shows what is left (scripts/bench sums it up).
     target_link_options(${target} PRIVATE -static -Wl,--exclude-all-symbols -Wl,--kill-at
-      -s -Wl,--gc-sections -Wl,-Map,${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/${target}.map)
+      -s -Wl,--gc-sections -L${MODS_DLL_RUNTIME_DIR} -Wl,-T,${MODS_DLL_LINK_SCRIPT}
+      -Wl,-Map,${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/${target}.map)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MODS_DLL_LINK_SCRIPT})
   else()
     target_link_options(${target} PRIVATE
       -Wl,--version-script=${PROJECT_SOURCE_DIR}/common/exports.map)

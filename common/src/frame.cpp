@@ -1,7 +1,5 @@
 #include "modframe/frame.h"
 
-#include <cstdio>
-
 #include <detours.h>
 
 #include "modframe/settings_path.h"
@@ -20,8 +18,8 @@ void FillModInformation(const ModDefinition& mod, ModInformation* info) {
 bool FormatSettingsPath(const ModDefinition& mod, const char* dir,
                         char (&path)[kSettingsPathSize]) {
   for (char& c : path) c = '\0';
-  int length = std::snprintf(path, sizeof path, "%s%c%s%s", dir, kSettingsFolderSeparator, mod.name,
-                             kSettingsExtension);
+  const int length = FormatBounded(path, sizeof path, "%s%c%s%s", dir, kSettingsFolderSeparator,
+                                   mod.name, kSettingsExtension);
   if (mod.path_rule == SettingsPathRule::kCutTo259) return true;
   // A path that would not fit is never opened cut short: the mod keeps its defaults.
   return length >= 0 && static_cast<std::size_t>(length) < sizeof path;

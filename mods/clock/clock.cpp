@@ -2,7 +2,6 @@
 // second by second.
 #include <climits>
 #include <cstdint>
-#include <cstdio>
 #include <ctime>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "host_clock.h"
 #include "modframe/frame.h"
 #include "modframe/winapi.h"
+#include "server_time.h"
 
 namespace {
 
@@ -41,21 +41,20 @@ void HOST_CDECL ServerTimeHook(std::uint32_t argument) {
   g_serverTimeUpdate(argument);
 
   const void* source = host::ReadGlobal<const void*>(clock_host::kServerTimeSource);
-  int month = 0, day = 0, hour = 0, minute = 0, second = 0, unused = 0;
+  clock_mod::ServerTimeText read;
   const int parsed =
-      std::sscanf(host::Text(source, clock_host::kServerTimeText), "[%d-%d %d:%d:%d:%d]", &month,
-                  &day, &hour, &minute, &second, &unused);
+      clock_mod::ReadServerTimeText(host::Text(source, clock_host::kServerTimeText), read);
   // A text without all five numbers the clock uses is no server time: keep the last capture.
   // Nor is one whose month has no predecessor in int (the record counts months from 0).
-  if (parsed < 5 || month == INT_MIN) return;
+  if (parsed < 5 || read.month == INT_MIN) return;
 
   std::tm captured = {};
   if (!clock_mod::ToLocalTime(clock_mod::CurrentTime(), captured)) return;
-  captured.tm_sec = second;
-  captured.tm_min = minute;
-  captured.tm_hour = hour;
-  captured.tm_mday = day;
-  captured.tm_mon = month - 1;
+  captured.tm_sec = read.second;
+  captured.tm_min = read.minute;
+  captured.tm_hour = read.hour;
+  captured.tm_mday = read.day;
+  captured.tm_mon = read.month - 1;
   captured.tm_isdst = -1;
   g_serverTime = clock_mod::MakeTime(captured);
   g_tickBaseline = GetTickCount64();

@@ -37,7 +37,8 @@ void CopyBounded(char* buffer, std::size_t size, const char* text);
 
 // Formats into `buffer` of `size` bytes with standard bounded-print behaviour: the text is cut
 // to size - 1 characters and always ends with a NUL. Returns the full length of the formatted
-// text, also when it was cut.
+// text, also when it was cut. The conversions are the C runtime's: msvcrt's on Windows, as the
+// game's, glibc's on Linux.
 int FormatBounded(char* buffer, std::size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
