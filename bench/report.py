@@ -5,8 +5,9 @@
 
 M is what mods_bench wrote, DIR holds its callgrind dumps (one file per dump, written with
 --dump-instr=yes --compress-strings=no --compress-pos=no), R the reader timings
-(reader_bench's lines "reader<TAB>name<TAB>mib<TAB>seconds"), S lines "path<TAB>bytes" of
-the DLLs. Exits 1 when a budget is missed.
+(reader_bench's lines "reader<TAB>name<TAB>mib<TAB>seconds"), S lines
+"path<TAB>bytes<TAB>link map" of the DLLs (the map "-" where there is none, as for the
+package's copies). Exits 1 when a budget is missed.
 
 Instructions are split by where they run:
   own      code of a mod's shared object, and what that code calls outside the executable
@@ -23,8 +24,10 @@ import os
 import re
 import sys
 
+import link_map
+
 HOST_BEGIN, HOST_END = 0x400000, 0x6D0000
-DLL_BUDGET = 256 * 1024
+DLL_BUDGET = 128 * 1024
 # 16 times the bytes: linear time gives about 16, n log n a little more, quadratic 256.
 READER_RATIO_BUDGET = 24.0
 MOD_OBJECT = re.compile(r"/mod_([a-z]+)\.so$")
@@ -107,6 +110,24 @@ def read_manifest(path):
             elif fields[0] == "life":
                 lives.append(fields[1])
     return paths, lives
+
+
+def dll_parts(maps):
+    """The table of what each DLL's parts cost, from its link map."""
+    if not maps:
+        return []
+    names = [name for name, _ in link_map.PARTS] + [link_map.LINKER, link_map.OTHER]
+    shown = [n for n in names if n in dict(link_map.PARTS) or any(c[n] for _, _, c in maps)]
+    lines = ["", "What each DLL's file holds, in bytes, by its link map: the sections each archive",
+             "or object brings (*mod* is the mod's own code, *modframe* the frame's); the rest of",
+             "the file is headers and alignment.", "",
+             "| DLL | " + " | ".join(shown) + " | headers, alignment |",
+             "|---|" + "---:|" * (len(shown) + 1)]
+    for path, size, costs in maps:
+        cells = [f"{costs[n]:,}" for n in shown]
+        lines.append(f"| {os.path.basename(path)} | " + " | ".join(cells) +
+                     f" | {size - sum(costs.values()):,} |")
+    return lines
 
 
 def main():
@@ -229,16 +250,20 @@ def main():
         lines.append(f"| {name} | {times[1] * 1e3:.1f} ms | {times[16] * 1e3:.1f} ms | "
                      f"{ratio:.1f} | {status} |")
 
-    lines += ["", "## DLL sizes", "", f"Budget {DLL_BUDGET:,} bytes (256 KiB) each.", "",
-              "| DLL | bytes | |", "|---|---:|---|"]
+    lines += ["", "## DLL sizes", "", f"Budget {DLL_BUDGET:,} bytes ({DLL_BUDGET // 1024} KiB) each.",
+              "", "| DLL | bytes | budget | |", "|---|---:|---:|---|"]
+    maps = []
     with open(args.sizes) as sizes:
         for line in sizes:
-            path, size = line.rstrip("\n").split("\t")
+            path, size, map_path = line.rstrip("\n").split("\t")
             good = int(size) <= DLL_BUDGET
             if not good:
                 missed.append(f"{path}: {int(size):,} bytes > {DLL_BUDGET:,}")
-            lines.append(f"| {path} | {int(size):,} | {'ok' if good else '**MISSED**'} |")
-
+            lines.append(f"| {path} | {int(size):,} | {DLL_BUDGET:,} | "
+                         f"{'ok' if good else '**MISSED**'} |")
+            if map_path != "-":
+                maps.append((path, int(size), link_map.parts(map_path)))
+    lines += dll_parts(maps)
     lines += ["", "## Budgets", ""]
     lines += [f"- MISSED: {m}" for m in missed] if missed else ["Every budget is met."]
     with open(args.out, "w") as out:

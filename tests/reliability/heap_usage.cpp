@@ -36,10 +36,10 @@ bool HeapUsageAvailable() {
   return _heapchk() == _HEAPOK;
 }
 bool HeapUsageSurvivesUnloading() {
-  return false;  // see heap_usage.h
+  return true;
 }
 std::size_t HeapLeftByOneUnload() {
-  return 512;  // winpthreads' thread record; the C++ runtime's emergency pool (~19 KiB) is not
+  return 0;
 }
 std::size_t HeapLeftByUnloadsSpread() {
   return 0;

@@ -210,10 +210,10 @@ TEST_F(LifecycleStressTest, SeededRandomOrderOfAllMods) {
 }
 
 // Each mod loaded, started, stopped and unloaded many times gives back what it took: its
-// module state, its C++ runtime's emergency exception pool (win32: each DLL has its own
-// runtime) and its hook blocks. Where a load and unload leaves something of the runtime's
-// behind (heap_usage.h), Start and Stop still give back all they take: the cycles leave what
-// as many loads and unloads alone leave (exactly on win32).
+// module state, what its C++ runtime takes (win32: each DLL has its own runtime) and its hook
+// blocks. Where a load and unload leaves something of the runtime's behind (heap_usage.h),
+// Start and Stop still give back all they take: the cycles leave what as many loads and
+// unloads alone leave.
 TEST_F(LifecycleStressTest, UnloadGivesTheHeapBack) {
   if (!reliability::HeapUsageAvailable()) GTEST_SKIP() << "no heap count here";
   scenario_ = std::make_unique<reliability::Scenario>();
@@ -282,8 +282,8 @@ DWORD NextFreeTlsIndex() {
   return index;
 }
 
-// The runtime in a mod DLL takes a TLS index as the DLL loads; the DLL gives it back when it
-// is unloaded, however far the mod got: never started, running, or stopped.
+// Whatever TLS index a mod DLL takes it gives back when it is unloaded, however far the mod
+// got: never started, running, or stopped.
 TEST_F(LifecycleStressTest, UnloadGivesTheTlsIndexBack) {
   scenario_ = std::make_unique<reliability::Scenario>();
   const struct {
