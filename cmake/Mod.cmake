@@ -15,16 +15,15 @@ function(mods_add_mod short)
     C_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
   if(WIN32)
-    # Size: the DLL is stripped, sections nothing refers to are dropped, the C++ runtime is
-    # the win32 thread model's and the unwind tables stay out (cmake/ModDll.cmake), every
-    # throw aborts where it happens and the runtime's terminate handler is one without the
-    # name demangler (the frame's export unit brings both, common/src/throw_aborts.cpp and
-    # terminate_handler.cpp). A link map next to the import library shows what is left
-    # (scripts/bench sums it up). A try or a throw in a mod's own code is an error here: no
-    # handler in the DLL could ever be reached.
+    # Size: the DLL is stripped; every throw aborts where it happens and the runtime's
+    # terminate handler is one without the name demangler (the frame's export unit brings
+    # both, common/src/throw_aborts.cpp and terminate_handler.cpp); the unwind tables stay out
+    # (cmake/ModDll.cmake) and the sections nothing refers to are dropped. A link map next to
+    # the import library shows what is left (scripts/bench sums it up). A try or a throw in a
+    # mod's own code is an error here: no handler in the DLL could ever be reached.
     target_compile_options(${target} PRIVATE -fno-exceptions)
     target_link_options(${target} PRIVATE -static -Wl,--exclude-all-symbols -Wl,--kill-at
-      -s -Wl,--gc-sections -L${MODS_DLL_RUNTIME_DIR} -Wl,-T,${MODS_DLL_LINK_SCRIPT}
+      -s -Wl,--gc-sections -Wl,-T,${MODS_DLL_LINK_SCRIPT}
       -Wl,-Map,${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/${target}.map)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${MODS_DLL_LINK_SCRIPT})
   else()

@@ -4,7 +4,9 @@
 linux: each mod_<name>.so exports exactly GetModInformation, Start and Stop, and leaves
 undefined only C/C++ runtime symbols and the Windows calls the host process provides.
 windows: each mod_<name>.dll is PE32 for i386, exports exactly the three undecorated names,
-and imports only system DLLs.
+imports only system DLLs and takes its C runtime from msvcrt.dll, as the game does; its link
+map (--maps) shows no member of winpthreads or of libgcc_eh (the unwinder) linked in: a DLL
+creates no thread, and every throw in it aborts where it happens.
 The programs named after "--" (vornik-check) ship in the package too: on windows each .exe is
 PE32 for i386 and imports only system DLLs, so it runs on a plain Windows machine; on linux
 each is an ELF32 i386 executable.
@@ -21,6 +23,9 @@ RUNTIME_PREFIXES = ("_Z", "__cxa_", "__gxx_", "_Unwind_", "__stack_chk_", "__gmo
 # Symbols of libc/libm/libstdc++/libgcc: anything versioned with GLIBC_, GLIBCXX_, CXXABI_, GCC_.
 RUNTIME_VERSIONS = ("GLIBC_", "GLIBCXX_", "CXXABI_", "GCC_")
 SYSTEM_DLLS = {"kernel32.dll", "msvcrt.dll", "shell32.dll"}
+# Archive members a mod's DLL must not carry (a link map lists each member taken at the start
+# of a line).
+UNWANTED_MEMBERS = re.compile(r"^\S*/lib(?:(?:win)?pthread|gcc_eh)\.a\([^)]*\)", re.M)
 
 
 def run(*cmd):
@@ -81,7 +86,18 @@ def check_dll(path, objdump):
             exports.add(m.group(1))
     if exports != EXPORTS:
         errors.append(f"exports {sorted(exports)}, expected {sorted(EXPORTS)}")
+    if "msvcrt.dll" not in imports:
+        errors.append("takes no C runtime from msvcrt.dll")
     return errors, imports
+
+
+def check_link_map(path):
+    try:
+        with open(path, errors="replace") as text:
+            members = UNWANTED_MEMBERS.findall(text.read())
+    except OSError:
+        return [f"no link map {path}"]
+    return [f"links {m.rsplit('/', 1)[-1]}" for m in sorted(set(members))]
 
 
 def check_program(platform, bindir, name):
@@ -101,6 +117,9 @@ def check_program(platform, bindir, name):
 
 def main():
     platform, bindir, *names = sys.argv[1:]
+    mapdir = None
+    if names[:1] == ["--maps"]:
+        mapdir, names = names[1], names[2:]
     mods, programs = names, []
     if "--" in names:
         split = names.index("--")
@@ -120,6 +139,8 @@ def main():
         else:
             path = f"{bindir}/{mod}.dll"
             errors, imports = check_dll(path, "i686-w64-mingw32-objdump")
+            if mapdir:
+                errors += check_link_map(f"{mapdir}/{mod}.map")
             detail = " imports " + ", ".join(sorted(imports))
         status = "FAIL" if errors else "ok"
         print(f"{status} {path}{detail}")
