@@ -8,20 +8,14 @@ if(NOT WIN32)
   return()
 endif()
 
-if(NOT CMAKE_LINKER)
-  message(FATAL_ERROR "mod DLLs: no linker found to derive the DLL link script from")
-endif()
-execute_process(COMMAND ${CMAKE_LINKER} --verbose OUTPUT_VARIABLE _mods_ld_verbose
-                RESULT_VARIABLE _mods_ld_result)
-string(REGEX MATCH "=====+\n(.*)\n=====+" _mods_ld_block "${_mods_ld_verbose}")
-set(_mods_ld_script "${CMAKE_MATCH_1}")
+mods_default_linker_script(_mods_ld_script "mod DLLs")
 # crtbegin.o's frame registration names the start of its own table, and crtend.o ends the
 # list: those two stay, a few dozen bytes; every other object's table goes.
 set(_mods_keep_tables "    KEEP(*(.eh_frame*))")
 set(_mods_discard_anchor "     *(.gnu.lto_*)\n")
 string(FIND "${_mods_ld_script}" "${_mods_keep_tables}" _mods_keep_at)
 string(FIND "${_mods_ld_script}" "${_mods_discard_anchor}" _mods_discard_at)
-if(_mods_ld_result OR _mods_keep_at EQUAL -1 OR _mods_discard_at EQUAL -1)
+if(_mods_keep_at EQUAL -1 OR _mods_discard_at EQUAL -1)
   message(FATAL_ERROR "mod DLLs: ld's default script has no .eh_frame or /DISCARD/ line to edit")
 endif()
 string(REPLACE "${_mods_keep_tables}"
@@ -30,4 +24,6 @@ string(REPLACE "${_mods_keep_tables}"
 string(REPLACE "${_mods_discard_anchor}" "${_mods_discard_anchor}     *(.eh_frame*)\n"
   _mods_ld_script "${_mods_ld_script}")
 set(MODS_DLL_LINK_SCRIPT ${CMAKE_BINARY_DIR}/mod_dll.ld)
-file(WRITE ${MODS_DLL_LINK_SCRIPT} "${_mods_ld_script}\n")
+# Rewritten only when it changes, so that configuring again relinks no DLL.
+file(WRITE ${MODS_DLL_LINK_SCRIPT}.new "${_mods_ld_script}\n")
+file(COPY_FILE ${MODS_DLL_LINK_SCRIPT}.new ${MODS_DLL_LINK_SCRIPT} ONLY_IF_DIFFERENT)
