@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "server_time.h"
@@ -107,11 +108,7 @@ TEST(ServerTimeText, GeneratedTextsReadAsScanf) {
                                 "12", "2147483647", "2147483648", "99999999999", "\xA0", "\x85",
                                 "x",  "[02-23 ",    "14:05:33:",  "0x",          "."};
   const std::size_t piece_count = sizeof pieces / sizeof pieces[0];
-  std::uint32_t state = 33;
-  const auto next = [&state] {
-    state = state * 1664525u + 1013904223u;
-    return state >> 8;
-  };
+  std::minstd_rand next(33);  // the same texts on every run and target
   for (int i = 0; i < 100000; ++i) {
     std::string text = next() % 4 == 0 ? "" : "[";
     const std::uint32_t length = next() % 20;
