@@ -206,7 +206,7 @@ std::string Check(ValueKind kind, const std::string& value, const std::string& w
       return "expected a mod (" + Listed(ModShortNames()) + ") for " + what + got;
     case ValueKind::kKitMod: {
       std::string kit;
-      for (const hostsim::KitRoutine& routine : hostsim::KitRoutines()) {
+      for (const hostsim::RoutineRow& routine : hostsim::KitRoutines()) {
         if (value == routine.mod) return {};
         kit += (kit.empty() ? "" : ", ") + std::string(routine.mod);
       }

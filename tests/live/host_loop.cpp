@@ -325,7 +325,7 @@ HostLoop::Outcome HostLoop::Title() {
 // words the game gave and its answer comes back, hooked or not. Whether the call met the hook
 // shows in the routine's first byte, read before and after the call (a call that overlaps a
 // change counts as unhooked).
-HostLoop::Outcome HostLoop::Kit(const hostsim::KitRoutine& routine) {
+HostLoop::Outcome HostLoop::Kit(const hostsim::RoutineRow& routine) {
   const auto first_byte = [&] {
     return *reinterpret_cast<const volatile std::uint8_t*>(routine.address);
   };

@@ -239,7 +239,7 @@ TEST_F(HostileSettingsTest, EveryModSurvivesRandomBytes) {
   // The mods made with scripts/new-mod that read a file: the game's call still gets the host's
   // answer.
   for (reliability::ModId id : reliability::AllMods()) {
-    const hostsim::KitRoutine* routine = reliability::KitRoutineOf(id);
+    const hostsim::RoutineRow* routine = reliability::KitRoutineOf(id);
     if (routine == nullptr || !reliability::HasSettings(id)) continue;
     for (unsigned seed = 1; seed <= 8; ++seed) {
       SCOPED_TRACE(std::string(routine->mod) + ", seed " + std::to_string(seed));

@@ -51,7 +51,7 @@ std::size_t ModCount() {
   return AllMods().size();
 }
 
-const hostsim::KitRoutine* KitRoutineOf(ModId mod) {
+const hostsim::RoutineRow* KitRoutineOf(ModId mod) {
   const std::size_t id = static_cast<std::size_t>(mod);
   if (id < kHandWiredCount) return nullptr;
   return &hostsim::KitRoutines().at(id - kHandWiredCount);
@@ -62,10 +62,10 @@ bool HasSettings(ModId mod) {
   return std::find(names.begin(), names.end(), ShortName(mod)) != names.end();
 }
 
-std::string CallKitRoutine(const hostsim::KitRoutine& routine) {
+std::string CallKitRoutine(const hostsim::RoutineRow& routine) {
   hostsim::ClearEvents();
   const std::uint32_t answer = hostsim::CallKitRoutine(routine, kKitReceiver, kKitArgs);
-  const std::vector<std::uint32_t> given(kKitArgs.begin(), kKitArgs.begin() + routine.arg_count);
+  const std::vector<std::uint32_t> given(kKitArgs.begin(), kKitArgs.begin() + routine.arg_words);
   const std::uint32_t receiver =
       routine.convention == hostsim::Convention::kThiscall ? kKitReceiver : 0;
   const auto calls = hostsim::EventsOf(routine.routine);
@@ -83,7 +83,7 @@ std::string CallKitRoutine(const hostsim::KitRoutine& routine) {
 }
 
 const char* ShortName(ModId mod) {
-  if (const hostsim::KitRoutine* kit = KitRoutineOf(mod)) return kit->mod;
+  if (const hostsim::RoutineRow* kit = KitRoutineOf(mod)) return kit->mod;
   switch (mod) {
     case ModId::kClock:
       return "clock";
@@ -310,7 +310,7 @@ std::string Scenario::CheckTitle(bool running) {
 // exactly while it runs. (A mod whose replacement changes what the host does gets a check of
 // its own, as the seven have.)
 std::string Scenario::CheckKit(ModId mod, bool running) {
-  const hostsim::KitRoutine& routine = *KitRoutineOf(mod);
+  const hostsim::RoutineRow& routine = *KitRoutineOf(mod);
   const std::vector<std::uint8_t> laid = hostsim::StubBytes(routine.address);
   const bool hooked = hostsim::CurrentBytes(routine.address, laid.size()) != laid;
   if (hooked != running) {

@@ -27,7 +27,7 @@ const std::vector<ModId>& AllMods();
 std::size_t ModCount();
 const char* ShortName(ModId mod);
 // The routine laid out for a mod made with scripts/new-mod, or null for one of the seven.
-const hostsim::KitRoutine* KitRoutineOf(ModId mod);
+const hostsim::RoutineRow* KitRoutineOf(ModId mod);
 bool HasSettings(ModId mod);
 
 // What the scenario's frame passes to a kit mod's routine, and the receiver of a thiscall one.
@@ -35,7 +35,7 @@ inline constexpr std::uint32_t kKitReceiver = 0x00601000;  // any object: the ro
 inline const std::vector<std::uint32_t> kKitArgs = {7, 0xFFFFFFF9u, 0x12345678, 0, 1, 2, 3, 4};
 // Calls the kit mod's routine as the game does; "" when the host's routine ran once, was given
 // the words unchanged and its answer came back, or what went wrong.
-std::string CallKitRoutine(const hostsim::KitRoutine& routine);
+std::string CallKitRoutine(const hostsim::RoutineRow& routine);
 
 // What the settings and records make each mod show.
 inline constexpr std::uint32_t kEnemyColour = 0xFFAA0000;

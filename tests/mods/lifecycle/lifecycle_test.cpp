@@ -47,7 +47,7 @@ std::vector<ModCase> AllMods() {
     for (const ModCase& mod : kHandWired) {
       if (mod.short_name == short_name) found = mod;
     }
-    if (const hostsim::KitRoutine* kit = hostsim::KitRoutineOf(short_name)) {
+    if (const hostsim::RoutineRow* kit = hostsim::KitRoutineOf(short_name)) {
       found.hooked = {kit->address};
     }
     mods.push_back(found);
