@@ -17,9 +17,8 @@ inline constexpr std::uintptr_t kRangeEnd = 0x6D0000;
 inline constexpr std::uintptr_t kCodeEnd = 0x600000;  // [kRangeBegin, kCodeEnd) is code
 
 namespace addr {
-// Routines: addr::k<name> of hostsim/routines.table (hostsim/routine_table.h).
-// Helper that some prologues call (a stand-in for a compiler's stack-check routine).
-inline constexpr std::uintptr_t kPrologueHelper = 0x5FF000;
+// Routines, and the helper some prologues call: addr::k<name> of hostsim/routines.table and
+// addr::kPrologueHelper of hostsim/prologues.table (hostsim/routine_table.h).
 
 // Cells, globals and objects (sorted by address).
 inline constexpr std::uintptr_t kProjectToScreenCell = 0x600658;     // holds kProjectToScreen
