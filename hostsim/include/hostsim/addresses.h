@@ -11,10 +11,10 @@
 
 namespace hostsim {
 
-// The address range the simulator owns, and its code part (read-execute once laid out).
-inline constexpr std::uintptr_t kRangeBegin = 0x400000;
+// The address range the simulator owns: its code part [kCodeBegin, kCodeEnd) of the routine
+// table (read-execute once laid out), then the cells, globals and objects up to kRangeEnd.
+inline constexpr std::uintptr_t kRangeBegin = kCodeBegin;
 inline constexpr std::uintptr_t kRangeEnd = 0x6D0000;
-inline constexpr std::uintptr_t kCodeEnd = 0x600000;  // [kRangeBegin, kCodeEnd) is code
 
 namespace addr {
 // Routines, and the helper some prologues call: addr::k<name> of hostsim/routines.table and
