@@ -22,7 +22,7 @@ import argparse
 import sys
 
 from . import checks, templates, tree
-from .plan import Plan, clang_format
+from .plan import PartlyWritten, Plan, clang_format
 from .tree import Refusal
 
 PROG = "scripts/new-mod"
@@ -153,6 +153,12 @@ def main(argv=None):
             change.apply(clang_format)
     except Refusal as refusal:
         print("new-mod: refused, nothing changed: %s" % refusal, file=sys.stderr)
+        return 1
+    except PartlyWritten as failure:
+        print("new-mod: FAILED, and the tree is left changed: %s" % failure, file=sys.stderr)
+        return 1
+    except OSError as failure:  # while writing: Plan.apply has put back what it wrote
+        print("new-mod: failed, nothing changed: %s" % failure, file=sys.stderr)
         return 1
     print("new-mod: %s mod_%s, hooking %s at 0x%X (%s, %d argument words)%s"
           % ("would lay out" if options.dry_run else "laid out", new_mod["name"],

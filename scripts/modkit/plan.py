@@ -68,6 +68,28 @@ class Plan:
             texts[path] = self._edited_text(path)
         return texts
 
+    @staticmethod
+    def _undo(root, replaced, created, created_dirs, trashed):
+        """Puts back what apply wrote, each step on its own; returns the paths it could not."""
+        left = []
+
+        def step(path, action):
+            try:
+                action()
+            except OSError:
+                left.append(os.path.relpath(path, root))
+
+        for full, keep in replaced.items():
+            step(full, lambda: os.replace(keep, full))
+        for full in created:
+            step(full, lambda: os.path.exists(full) and os.remove(full))
+        for folder in reversed(created_dirs):
+            step(folder, lambda: os.path.isdir(folder) and not os.listdir(folder) and
+                 os.rmdir(folder))
+        for path, target in reversed(trashed):
+            step(path, lambda: os.rename(target, os.path.join(root, path)))
+        return left
+
     def apply(self, formatter=None):
         texts = self.texts(formatter)
         root = tree.ROOT
@@ -102,20 +124,17 @@ class Plan:
                 else:
                     created.append(full)
                 os.replace(stage, full)
-        except BaseException:
-            for full, keep in replaced.items():
-                os.replace(keep, full)
-            for full in created:
-                if os.path.exists(full):
-                    os.remove(full)
-            for folder in reversed(created_dirs):
-                if os.path.isdir(folder) and not os.listdir(folder):
-                    os.rmdir(folder)
-            for path, target in reversed(trashed):
-                os.rename(target, os.path.join(root, path))
+        except BaseException as failure:
+            left = self._undo(root, replaced, created, created_dirs, trashed)
+            if left:
+                raise PartlyWritten("%s; could not put back: %s" % (failure, ", ".join(left)))
             raise
         finally:
             shutil.rmtree(trash, ignore_errors=True)
+
+
+class PartlyWritten(Exception):
+    """A write failed and not all of what was written could be put back."""
 
 
 def clang_format(path, text):

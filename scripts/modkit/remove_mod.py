@@ -13,7 +13,7 @@ import argparse
 import sys
 
 from . import checks, tree
-from .plan import Plan
+from .plan import PartlyWritten, Plan
 from .tree import Refusal
 
 
@@ -63,6 +63,12 @@ def main(argv=None):
             change.apply()
     except Refusal as refusal:
         print("remove-mod: refused, nothing changed: %s" % refusal, file=sys.stderr)
+        return 1
+    except PartlyWritten as failure:
+        print("remove-mod: FAILED, and the tree is left changed: %s" % failure, file=sys.stderr)
+        return 1
+    except OSError as failure:  # while writing: Plan.apply has put back what it wrote
+        print("remove-mod: failed, nothing changed: %s" % failure, file=sys.stderr)
         return 1
     print("remove-mod: %s mod_%s%s" % ("would take out" if options.dry_run else "took out",
                                       options.name, "; nothing removed" if options.dry_run else ""))

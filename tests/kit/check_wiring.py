@@ -17,6 +17,7 @@ import os
 import re
 import sys
 
+sys.dont_write_bytecode = True  # nothing left in the tree it reads
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../scripts"))
 from modkit import tree  # noqa: E402  the kit's reader of the mod list and the tables
 
