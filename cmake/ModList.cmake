@@ -40,6 +40,14 @@ endfunction()
 mods_names_initializer(MODS_ALL_INITIALIZER ${MODS_ALL})
 mods_names_initializer(MODS_WITH_SETTINGS_INITIALIZER ${MODS_WITH_SETTINGS})
 
+# The list for scripts: one short name a line, and the mods with settings (scripts/package
+# takes the DLLs and example settings files of these and of no other).
+list(JOIN MODS_ALL "\n" mods_all_lines)
+list(JOIN MODS_WITH_SETTINGS "\n" mods_with_settings_lines)
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/mods.txt CONTENT "${mods_all_lines}\n")
+file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/mods_with_settings.txt
+     CONTENT "${mods_with_settings_lines}\n")
+
 # mods_use_mod_list(<target>): <target> may include "mod_list.h", which defines
 # MODS_ALL_NAMES and MODS_WITH_SETTINGS_NAMES as initializer lists of the short names.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/mod_list.h.in ${CMAKE_BINARY_DIR}/generated/mod_list.h)
