@@ -18,21 +18,14 @@ so in the bytes a hook there overwrites), a name that is no identifier, a folder
 default its reader would not keep as written. scripts/remove-mod NAME takes it all out again.
 docs/new-mod.md walks through the rest.
 """
-import argparse
 import sys
 
 from . import checks, templates, tree
-from .plan import PartlyWritten, Plan, clang_format
+from .command import Parser, attempt
+from .plan import Plan, clang_format
 from .tree import Refusal
 
 PROG = "scripts/new-mod"
-
-
-class Parser(argparse.ArgumentParser):
-    """Usage errors are refusals too: the same words, the same exit status."""
-
-    def error(self, message):
-        raise Refusal(message)
 
 
 def parse(argv):
@@ -141,25 +134,25 @@ def print_free_ranges():
         print("  [0x%X, 0x%X)  %d bytes" % (start, stop, stop - start))
 
 
+def lay_out(argv):
+    options = parse(argv)
+    if options.free_addresses:
+        print_free_ranges()
+        return options, None, None
+    new_mod = check(options)
+    change = plan(new_mod)
+    if not options.dry_run:
+        change.apply(clang_format)
+    return options, new_mod, change
+
+
 def main(argv=None):
-    try:
-        options = parse(sys.argv[1:] if argv is None else argv)
-        if options.free_addresses:
-            print_free_ranges()
-            return 0
-        new_mod = check(options)
-        change = plan(new_mod)
-        if not options.dry_run:
-            change.apply(clang_format)
-    except Refusal as refusal:
-        print("new-mod: refused, nothing changed: %s" % refusal, file=sys.stderr)
+    done = attempt("new-mod", lambda: lay_out(sys.argv[1:] if argv is None else argv))
+    if done is None:
         return 1
-    except PartlyWritten as failure:
-        print("new-mod: FAILED, and the tree is left changed: %s" % failure, file=sys.stderr)
-        return 1
-    except OSError as failure:  # while writing: Plan.apply has put back what it wrote
-        print("new-mod: failed, nothing changed: %s" % failure, file=sys.stderr)
-        return 1
+    options, new_mod, change = done
+    if options.free_addresses:
+        return 0
     print("new-mod: %s mod_%s, hooking %s at 0x%X (%s, %d argument words)%s"
           % ("would lay out" if options.dry_run else "laid out", new_mod["name"],
              new_mod["routine"], new_mod["address"], new_mod["convention"], new_mod["args"],

@@ -9,17 +9,12 @@ so the tree is byte for byte as before new-mod, whatever was added or removed si
 changing nothing, a mod that new-mod did not make (one with no words routine in the table).
 Files the author added to the mod's two folders go with them.
 """
-import argparse
 import sys
 
 from . import checks, tree
-from .plan import PartlyWritten, Plan
+from .command import Parser, attempt
+from .plan import Plan
 from .tree import Refusal
-
-
-class Parser(argparse.ArgumentParser):
-    def error(self, message):
-        raise Refusal(message)
 
 
 def plan(name):
@@ -50,26 +45,24 @@ def plan(name):
     return plan
 
 
-def main(argv=None):
+def take_out(argv):
     parser = Parser(prog="scripts/remove-mod",
                     description="Takes out a mod made with scripts/new-mod (docs/new-mod.md).")
     parser.add_argument("name", help="the mod's short name")
     parser.add_argument("--dry-run", action="store_true",
                         help="check and list what it would remove, and remove nothing")
-    try:
-        options = parser.parse_args(sys.argv[1:] if argv is None else argv)
-        change = plan(options.name)
-        if not options.dry_run:
-            change.apply()
-    except Refusal as refusal:
-        print("remove-mod: refused, nothing changed: %s" % refusal, file=sys.stderr)
+    options = parser.parse_args(argv)
+    change = plan(options.name)
+    if not options.dry_run:
+        change.apply()
+    return options, change
+
+
+def main(argv=None):
+    done = attempt("remove-mod", lambda: take_out(sys.argv[1:] if argv is None else argv))
+    if done is None:
         return 1
-    except PartlyWritten as failure:
-        print("remove-mod: FAILED, and the tree is left changed: %s" % failure, file=sys.stderr)
-        return 1
-    except OSError as failure:  # while writing: Plan.apply has put back what it wrote
-        print("remove-mod: failed, nothing changed: %s" % failure, file=sys.stderr)
-        return 1
+    options, change = done
     print("remove-mod: %s mod_%s%s" % ("would take out" if options.dry_run else "took out",
                                       options.name, "; nothing removed" if options.dry_run else ""))
     for how, path in change.describe():

@@ -21,9 +21,12 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # nothing left in the tree it compares
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tree_files import SKIPPED, differences, snapshot  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PAGE = "docs/new-mod.md"
-SKIPPED = {"build", "dist", ".git"}
 
 
 def broken(line):
@@ -58,7 +61,7 @@ def copy_tree(target):
     """The tree's files: those git lists in a checkout, else everything but the build output
     (a downloaded archive of the repository, or a machine without git)."""
     listed = None
-    if shutil.which("git") and os.path.isdir(os.path.join(ROOT, ".git")):
+    if shutil.which("git") and os.path.exists(os.path.join(ROOT, ".git")):
         listed = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "-z"], cwd=ROOT,
                                 capture_output=True, text=True)
     if listed is not None and listed.returncode == 0:
@@ -71,18 +74,6 @@ def copy_tree(target):
     else:  # not a git checkout: everything but the build output
         shutil.copytree(ROOT, target, dirs_exist_ok=True, ignore=lambda folder, names: [
             n for n in names if folder == ROOT and n in SKIPPED])
-
-
-def sources(tree):
-    """Every file of the copy but the build output: path -> bytes."""
-    files = {}
-    for folder, dirs, names in os.walk(tree):
-        dirs[:] = [d for d in dirs if d not in SKIPPED or folder != tree]
-        for name in names:
-            path = os.path.join(folder, name)
-            with open(path, "rb") as f:
-                files[os.path.relpath(path, tree)] = f.read()
-    return files
 
 
 def kit_answer(receiver, words):
@@ -173,7 +164,7 @@ def main():
         return 1
     try:
         copy_tree(tree)
-        before_page = sources(tree)
+        before_page = snapshot(tree)
         env = environment(tree)
         with open(log_path, "w") as log:
             for command, shown in commands[:removal[0]]:
@@ -216,8 +207,7 @@ def main():
                 if run(command, tree, env, log, shown) != 0:
                     print("kit: FAILED: the page's command failed: %s" % command)
                     return 1
-            changed = sorted(path for path in set(before_page) | set(sources(tree))
-                             if before_page.get(path) != sources(tree).get(path))
+            changed = differences(before_page, snapshot(tree))
             if changed:
                 print("kit: FAILED: after the page's removal the tree differs: " +
                       ", ".join(changed[:10]))

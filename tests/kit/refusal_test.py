@@ -15,9 +15,8 @@ import subprocess
 import sys
 import tempfile
 
-SKIPPED = {"build", "dist", ".git"}
-
-
+sys.dont_write_bytecode = True  # nothing left in the tree it compares
+from tree_files import copy, differences, snapshot  # noqa: E402
 
 def free_address(source):
     """An address of the code part with no routine of hostsim's table near it (the tree may
@@ -128,20 +127,6 @@ CASES = [
 FIRST = ["first", "--routine", FREE, "--convention", "stdcall", "--args", "2"]
 
 
-def snapshot(root):
-    files = {}
-    for folder, dirs, names in os.walk(root):
-        dirs[:] = [d for d in dirs if d not in SKIPPED or folder != root]
-        for name in names + dirs:
-            path = os.path.join(folder, name)
-            if os.path.isdir(path):
-                files[os.path.relpath(path, root) + "/"] = b""
-            else:
-                with open(path, "rb") as f:
-                    files[os.path.relpath(path, root)] = f.read()
-    return files
-
-
 def run(tree, args, free):
     named = {FREE: free, FREE_PLUS_1: free + 1, FREE_LATER: free + 0x100}
     args = ["0x%X" % named[a] if a in named else a for a in args]
@@ -158,8 +143,7 @@ def main():
     passed = failed = 0
     try:
         tree = os.path.join(work, "tree")
-        shutil.copytree(source, tree, ignore=lambda folder, names: [
-            n for n in names if folder == source and n in SKIPPED])
+        copy(source, tree)
         os.makedirs(os.path.join(tree, "mods", "stray"))
         free = free_address(tree)
         laid_first = False
@@ -190,9 +174,7 @@ def main():
             if "refused, nothing changed" not in result.stderr or words not in result.stderr:
                 problems.append("said %r" % result.stderr.strip())
             if after != before:
-                changed = sorted(set(after) ^ set(before) |
-                                 {p for p in before if p in after and after[p] != before[p]})
-                problems.append("changed " + ", ".join(changed))
+                problems.append("changed " + ", ".join(differences(before, after)))
             if problems:
                 print("FAILED %s: %s" % (what, "; ".join(problems)))
                 failed += 1

@@ -18,32 +18,15 @@ import subprocess
 import sys
 import tempfile
 
-SKIPPED = {"build", "dist", ".git"}
+sys.dont_write_bytecode = True  # nothing left in the tree it compares
+from tree_files import copy, differences, snapshot  # noqa: E402
+
 DOCS = ("README.md", "docs/architecture.md", "docs/new-mod.md")
 
 ALPHA = ["alpha", "--routine", "0x5E0000", "--convention", "stdcall", "--args", "2",
          "--author", "Mira Hale", "--version", "0.3", "--settings", "on=switch:1",
          "count=decimal:12", "mask=hex:FF00", "maps=list:North,,South", "label=text:Nord"]
 BETA = ["beta", "--routine", "0x5E1000", "--convention", "cdecl", "--args", "0"]
-
-
-def snapshot(root):
-    files = {}
-    for folder, dirs, names in os.walk(root):
-        dirs[:] = [d for d in dirs if d not in SKIPPED or folder != root]
-        for name in names + dirs:
-            path = os.path.join(folder, name)
-            if os.path.isdir(path):
-                files[os.path.relpath(path, root) + "/"] = b""
-            else:
-                with open(path, "rb") as f:
-                    files[os.path.relpath(path, root)] = f.read()
-    return files
-
-
-def differences(before, after):
-    return sorted(set(after) ^ set(before) |
-                  {p for p in before if p in after and after[p] != before[p]})
 
 
 def kit(tree, command, args):
@@ -184,8 +167,7 @@ def main():
     cases = Cases()
     try:
         tree = os.path.join(work, "tree")
-        shutil.copytree(source, tree, ignore=lambda folder, names: [
-            n for n in names if folder == source and n in SKIPPED])
+        copy(source, tree)
         if round_trips(tree, cases):
             refusals(tree, cases)
             failed_write(tree, cases)
