@@ -47,7 +47,7 @@ void WriteStubs() {
     PutRel32(bytes, jump_at + 1, row.address + bytes.size(),
              reinterpret_cast<std::uintptr_t>(ImplementationOf(row.routine)));
     std::memcpy(reinterpret_cast<void*>(row.address), bytes.data(), bytes.size());
-    laid.push_back({row.address, row.routine, form.name, bytes});
+    laid.push_back({row.address, row.routine, form.name, bytes, form.instructions});
   }
   std::sort(laid.begin(), laid.end(),
             [](const StubInfo& a, const StubInfo& b) { return a.address < b.address; });
