@@ -386,7 +386,7 @@ std::vector<Path> Paths() {
                      {{"itemlv", "DrawItemBadge", 1000}}});
   }
   // Each routine laid out for a mod made with scripts/new-mod, called as the game does.
-  for (const hostsim::KitRoutine& routine : hostsim::KitRoutines()) {
+  for (const hostsim::RoutineRow& routine : hostsim::KitRoutines()) {
     paths.push_back({std::string("kit-") + routine.mod,
                      std::string(hostsim::RoutineName(routine.routine)) + ", mod_" + routine.mod,
                      {routine.mod},

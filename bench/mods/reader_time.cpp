@@ -81,7 +81,7 @@ const std::vector<Reader> kHandWired = {
 std::vector<Reader> Readers() {
   std::vector<Reader> readers = kHandWired;
   const std::vector<std::string> with_settings = MODS_WITH_SETTINGS_NAMES;
-  for (const hostsim::KitRoutine& routine : hostsim::KitRoutines()) {
+  for (const hostsim::RoutineRow& routine : hostsim::KitRoutines()) {
     if (std::find(with_settings.begin(), with_settings.end(), routine.mod) == with_settings.end()) {
       continue;
     }

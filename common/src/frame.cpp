@@ -11,7 +11,7 @@ namespace modframe {
 void FillModInformation(const ModDefinition& mod, ModInformation* info) {
   CopyBounded(info->name, sizeof info->name, mod.name);
   CopyBounded(info->version, sizeof info->version, mod.version);
-  CopyBounded(info->author, sizeof info->author, kAuthor);
+  CopyBounded(info->author, sizeof info->author, mod.author);
   info->code = kInformationCode;
 }
 
@@ -30,6 +30,9 @@ void StartMod(const ModDefinition& mod, const char* dir) {
     char path[kSettingsPathSize];
     if (FormatSettingsPath(mod, dir, path)) mod.settings_step(path);
   }
+  // No Detours result is examined, by design: a hook that cannot be placed leaves the game
+  // running unchanged, and a mod has nobody to report to. A failed attach makes the commit
+  // fail as a whole (the transaction keeps its first error), so nothing is left half-hooked.
   DetourRestoreAfterWith();
   DetourTransactionBegin();
   DetourUpdateThread(GetCurrentThread());
@@ -40,6 +43,8 @@ void StartMod(const ModDefinition& mod, const char* dir) {
 }
 
 void StopMod(const ModDefinition& mod) {
+  // Results unexamined, as in StartMod: a hook that cannot be removed stays in, and its
+  // replacement keeps working, since module state lives until the DLL is unloaded.
   DetourTransactionBegin();
   DetourUpdateThread(GetCurrentThread());
   for (std::size_t i = 0; i < mod.hook_count; ++i) {

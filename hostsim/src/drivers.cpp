@@ -160,6 +160,4 @@ std::int32_t GetTitleText(std::uint32_t item_id, char* buffer, std::uint32_t* co
   return CallPlain<std::int32_t>(addr::kGetTitleText, kCdecl, item_id, buffer, colour);
 }
 
-// new-mod: driver definitions above this line
-
 }  // namespace hostsim::game

@@ -53,74 +53,7 @@ std::string Words(const std::vector<std::uint32_t>& words) {
 }  // namespace
 
 const char* RoutineName(Routine routine) {
-  switch (routine) {
-    case Routine::kDrawNameplate:
-      return "DrawNameplate";
-    case Routine::kFindItemRecord:
-      return "FindItemRecord";
-    case Routine::kWriteText:
-      return "WriteText";
-    case Routine::kWriteTextPlain:
-      return "WriteTextPlain";
-    case Routine::kMeasureText:
-      return "MeasureText";
-    case Routine::kDrawPicture:
-      return "DrawPicture";
-    case Routine::kFillRectangle:
-      return "FillRectangle";
-    case Routine::kServerTimeUpdate:
-      return "ServerTimeUpdate";
-    case Routine::kLabelLookup:
-      return "LabelLookup";
-    case Routine::kClockUpdate:
-      return "ClockUpdate";
-    case Routine::kFindForm:
-      return "FindForm";
-    case Routine::kFindFormElement:
-      return "FindFormElement";
-    case Routine::kSetLabelCaption:
-      return "SetLabelCaption";
-    case Routine::kEnterMap:
-      return "EnterMap";
-    case Routine::kRenderFrame:
-      return "RenderFrame";
-    case Routine::kIsHostile:
-      return "IsHostile";
-    case Routine::kSetCharacterCircle:
-      return "SetCharacterCircle";
-    case Routine::kInitPicture:
-      return "InitPicture";
-    case Routine::kLoadPicture:
-      return "LoadPicture";
-    case Routine::kServerMessageHandler:
-      return "ServerMessageHandler";
-    case Routine::kReadMessageInt32:
-      return "ReadMessageInt32";
-    case Routine::kRemoveCharacter:
-      return "RemoveCharacter";
-    case Routine::kFindCharacterById:
-      return "FindCharacterById";
-    case Routine::kQueryCharacterFlag:
-      return "QueryCharacterFlag";
-    case Routine::kProjectToScreen:
-      return "ProjectToScreen";
-    case Routine::kHandleControlClick:
-      return "HandleControlClick";
-    case Routine::kDrawSkillCooldown:
-      return "DrawSkillCooldown";
-    case Routine::kDrawUiCell:
-      return "DrawUiCell";
-    case Routine::kDrawItemIcon:
-      return "DrawItemIcon";
-    case Routine::kDrawItemIconInBox:
-      return "DrawItemIconInBox";
-    case Routine::kFindItemParamRecord:
-      return "FindItemParamRecord";
-    case Routine::kGetTitleText:
-      return "GetTitleText";
-      // new-mod: routine names above this line
-  }
-  return "?";
+  return RowOf(routine).name;
 }
 
 float Event::Float(std::size_t i) const {

@@ -1,19 +1,21 @@
-// The table of routines laid out for mods made with scripts/new-mod.
+// The words routines of the routine table, and the game's call of one.
 #include "hostsim/kit.h"
-
-#include "hostsim/addresses.h"
 
 namespace hostsim {
 
-const std::vector<KitRoutine>& KitRoutines() {
-  static const std::vector<KitRoutine> routines = {
-      // new-mod: kit routines above this line
-  };
+const std::vector<RoutineRow>& KitRoutines() {
+  static const std::vector<RoutineRow> routines = [] {
+    std::vector<RoutineRow> words;
+    for (const RoutineRow& row : kRoutineRows) {
+      if (row.driver == Driver::kWords) words.push_back(row);
+    }
+    return words;
+  }();
   return routines;
 }
 
-const KitRoutine* KitRoutineOf(const std::string& mod) {
-  for (const KitRoutine& routine : KitRoutines()) {
+const RoutineRow* KitRoutineOf(const std::string& mod) {
+  for (const RoutineRow& routine : KitRoutines()) {
     if (mod == routine.mod) return &routine;
   }
   return nullptr;
@@ -25,9 +27,9 @@ std::uint32_t KitAnswer(std::uint32_t receiver, const std::vector<std::uint32_t>
   return answer;
 }
 
-std::uint32_t CallKitRoutine(const KitRoutine& routine, std::uint32_t self,
+std::uint32_t CallKitRoutine(const RoutineRow& routine, std::uint32_t self,
                              const std::vector<std::uint32_t>& args) {
-  std::vector<std::uint32_t> words(routine.arg_count, 0);
+  std::vector<std::uint32_t> words(routine.arg_words, 0);
   for (std::size_t i = 0; i < words.size() && i < args.size(); ++i) words[i] = args[i];
   const std::uint32_t receiver = routine.convention == Convention::kThiscall ? self : 0;
   return ProbeCall(routine.address, routine.convention, receiver, words).eax;

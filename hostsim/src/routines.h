@@ -8,6 +8,8 @@
 #define SIM_THISCALL __attribute__((thiscall))
 #define SIM_STDCALL __attribute__((stdcall))
 
+#include "kit_routines.h"  // the words routines of hostsim/routines.table
+
 namespace hostsim::sim {
 
 // A routine whose result is 8 bits leaves it in AL; compiled code leaves whatever it last held
@@ -73,8 +75,5 @@ void* SIM_CDECL FindItemParamRecord(std::uint32_t value, std::int32_t second);
 
 // Title.
 std::int32_t SIM_CDECL GetTitleText(std::uint32_t item_id, char* buffer, std::uint32_t* colour);
-
-// Routines laid out for mods made with scripts/new-mod.
-// new-mod: routine implementations above this line
 
 }  // namespace hostsim::sim

@@ -94,7 +94,5 @@ const modframe::Hook kHooks[] = {
 
 }  // namespace
 
-const modframe::ModDefinition modframe::kThisMod = {
-    clock_mod::kModName,          "1.0",  &ReadClockSettings,
-    clock_mod::kSettingsPathRule, kHooks, sizeof kHooks / sizeof kHooks[0],
-};
+const modframe::ModDefinition modframe::kThisMod = modframe::DefineMod(
+    clock_mod::kModName, "1.0", "Tarnel", &ReadClockSettings, clock_mod::kSettingsPathRule, kHooks);

@@ -59,11 +59,7 @@ const modframe::Hook kHooks[] = {
 
 }  // namespace
 
-const modframe::ModDefinition modframe::kThisMod = {
-    "vornik.mod.cooldown",
-    "1.0",
-    nullptr,  // no settings: the folder Start receives is never read
-    modframe::SettingsPathRule::kMustFit,
-    kHooks,
-    sizeof kHooks / sizeof kHooks[0],
-};
+const modframe::ModDefinition modframe::kThisMod =
+    modframe::DefineMod("vornik.mod.cooldown", "1.0", "Tarnel",
+                        nullptr,  // no settings: the folder Start receives is never read
+                        modframe::SettingsPathRule::kMustFit, kHooks);

@@ -136,7 +136,5 @@ const modframe::Hook kHooks[] = {
 
 }  // namespace
 
-const modframe::ModDefinition modframe::kThisMod = {
-    enemy::kModName,          "1.0",  &ReadSettings,
-    enemy::kSettingsPathRule, kHooks, sizeof kHooks / sizeof kHooks[0],
-};
+const modframe::ModDefinition modframe::kThisMod = modframe::DefineMod(
+    enemy::kModName, "1.0", "Tarnel", &ReadSettings, enemy::kSettingsPathRule, kHooks);

@@ -131,7 +131,5 @@ const modframe::Hook kHooks[] = {
 
 }  // namespace
 
-const modframe::ModDefinition modframe::kThisMod = {
-    power_mod::kModName,          "1.1",  &ReadPowerSettings,
-    power_mod::kSettingsPathRule, kHooks, sizeof kHooks / sizeof kHooks[0],
-};
+const modframe::ModDefinition modframe::kThisMod = modframe::DefineMod(
+    power_mod::kModName, "1.1", "Tarnel", &ReadPowerSettings, power_mod::kSettingsPathRule, kHooks);

@@ -45,7 +45,5 @@ const modframe::Hook kHooks[] = {
 
 }  // namespace
 
-const modframe::ModDefinition modframe::kThisMod = {
-    social_mod::kModName,          "1.0",  &ReadLinkTable,
-    social_mod::kSettingsPathRule, kHooks, sizeof kHooks / sizeof kHooks[0],
-};
+const modframe::ModDefinition modframe::kThisMod = modframe::DefineMod(
+    social_mod::kModName, "1.0", "Tarnel", &ReadLinkTable, social_mod::kSettingsPathRule, kHooks);

@@ -69,11 +69,7 @@ const modframe::Hook kHooks[] = {
 
 }  // namespace
 
-const modframe::ModDefinition modframe::kThisMod = {
-    "vornik.mod.title",
-    "1.1",
-    nullptr,  // no settings: the folder Start receives is never read
-    modframe::SettingsPathRule::kMustFit,
-    kHooks,
-    sizeof kHooks / sizeof kHooks[0],
-};
+const modframe::ModDefinition modframe::kThisMod =
+    modframe::DefineMod("vornik.mod.title", "1.1", "Tarnel",
+                        nullptr,  // no settings: the folder Start receives is never read
+                        modframe::SettingsPathRule::kMustFit, kHooks);

@@ -9,84 +9,6 @@
 namespace modsim {
 namespace {
 
-using hostsim::Routine;
-
-// How each word of an event reads: p pointer, i signed integer, x hexadecimal, f float bits.
-// The last letter stands for any further words.
-struct Layout {
-  const char* args;
-  const char* read;
-};
-
-Layout LayoutOf(Routine routine) {
-  switch (routine) {
-    case Routine::kDrawNameplate:
-      return {"p", "xpfffi"};
-    case Routine::kFindItemRecord:
-      return {"i", "p"};
-    case Routine::kWriteText:
-      return {"piixx", ""};
-    case Routine::kWriteTextPlain:
-      return {"piix", ""};
-    case Routine::kMeasureText:
-      return {"ppf", "i"};
-    case Routine::kDrawPicture:
-      return {"iix", ""};
-    case Routine::kFillRectangle:
-      return {"iiiix", ""};
-    case Routine::kServerTimeUpdate:
-      return {"x", ""};
-    case Routine::kLabelLookup:
-      return {"", "i"};
-    case Routine::kClockUpdate:
-      return {"i", ""};
-    case Routine::kFindForm:
-    case Routine::kFindFormElement:
-      return {"p", "p"};
-    case Routine::kSetLabelCaption:
-      return {"p", ""};
-    case Routine::kEnterMap:
-      return {"p", "i"};
-    case Routine::kRenderFrame:
-      return {"", ""};
-    case Routine::kIsHostile:
-      return {"xpp", "i"};
-    case Routine::kSetCharacterCircle:
-      return {"i", "x"};
-    case Routine::kInitPicture:
-      return {"x", ""};
-    case Routine::kLoadPicture:
-      return {"piix", "x"};
-    case Routine::kServerMessageHandler:
-      return {"pxx", "x"};
-    case Routine::kReadMessageInt32:
-      return {"", "xi"};
-    case Routine::kRemoveCharacter:
-      return {"ix", "xi"};
-    case Routine::kFindCharacterById:
-      return {"i", "p"};
-    case Routine::kQueryCharacterFlag:
-      return {"", "i"};
-    case Routine::kProjectToScreen:
-      return {"fffpp", "i"};
-    case Routine::kHandleControlClick:
-      return {"px", ""};
-    case Routine::kDrawSkillCooldown:
-      return {"i", "f"};
-    case Routine::kDrawUiCell:
-      return {"i", "p"};
-    case Routine::kDrawItemIcon:
-    case Routine::kDrawItemIconInBox:
-      return {"i", "i"};
-    case Routine::kFindItemParamRecord:
-      return {"xi", "p"};
-    case Routine::kGetTitleText:
-      return {"ipp", "xi"};
-      // new-mod: routines shown as words above this line
-  }
-  return {"x", "x"};
-}
-
 std::string Pointer(std::uint32_t word, const RecordNames& names) {
   if (word == 0) return "0";
   const auto found = names.find(word);
@@ -133,12 +55,13 @@ std::string Words(const char* layout, const std::vector<std::uint32_t>& words,
 }  // namespace
 
 std::string FormatEvent(const hostsim::Event& event, const RecordNames& names) {
-  const Layout layout = LayoutOf(event.routine);
+  // How each word reads: the routine's row of hostsim/routines.table.
+  const hostsim::RoutineRow& row = hostsim::RowOf(event.routine);
   std::string line = hostsim::RoutineName(event.routine);
   if (event.receiver) line += " this=" + Pointer(event.receiver, names);
-  line += " args=" + Words(layout.args, event.args, names);
+  line += " args=" + Words(row.arg_layout, event.args, names);
   if (!event.text.empty()) line += " text=\"" + event.text + "\"";
-  if (!event.read.empty()) line += " read=" + Words(layout.read, event.read, names);
+  if (!event.read.empty()) line += " read=" + Words(row.read_layout, event.read, names);
   return line;
 }
 

@@ -199,6 +199,17 @@ std::string Check(ValueKind kind, const std::string& value, const std::string& w
       return AllNumbers(Split(value, ','), true)
                  ? std::string()
                  : "expected whole numbers separated by commas for " + what + got;
+    case ValueKind::kWordList: {
+      for (const std::string& part : Split(value, ',')) {
+        std::int64_t word;
+        if (!ParseInt(part, &word)) {
+          return "expected 32-bit words separated by commas (each decimal or 0x hexadecimal) "
+                 "for " +
+                 what + got;
+        }
+      }
+      return {};
+    }
     case ValueKind::kMod:
       for (const std::string& name : ModShortNames()) {
         if (value == name) return {};
@@ -206,7 +217,7 @@ std::string Check(ValueKind kind, const std::string& value, const std::string& w
       return "expected a mod (" + Listed(ModShortNames()) + ") for " + what + got;
     case ValueKind::kKitMod: {
       std::string kit;
-      for (const hostsim::KitRoutine& routine : hostsim::KitRoutines()) {
+      for (const hostsim::RoutineRow& routine : hostsim::KitRoutines()) {
         if (value == routine.mod) return {};
         kit += (kit.empty() ? "" : ", ") + std::string(routine.mod);
       }
@@ -284,6 +295,14 @@ std::string CheckStatement(const std::vector<Token>& tokens, Statement* statemen
     }
     if (keyword == "element" && statement->Has("at") && !statement->Has("form")) {
       return "expected 'form=' with 'at=': an element is placed inside its form" + usage;
+    }
+  }
+  if (keyword == "call" && statement->Has("args")) {
+    const hostsim::RoutineRow& routine = *hostsim::KitRoutineOf(statement->words[0]);
+    const std::size_t given = Split(statement->Text("args"), ',').size();
+    if (given > routine.arg_words) {
+      return std::string(routine.name) + " takes " + std::to_string(routine.arg_words) +
+             " argument word(s), got " + std::to_string(given) + " in 'args='" + usage;
     }
   }
   if (keyword == "screen") {

@@ -116,7 +116,7 @@ const std::vector<StatementRule>& StatementRules() {
       {"call",
        {ValueKind::kKitMod},
        false,
-       {{"this", ValueKind::kInt, false}, {"args", ValueKind::kIntList, false}},
+       {{"this", ValueKind::kInt, false}, {"args", ValueKind::kWordList, false}},
        "call MOD [this=N] [args=a,b,...]"},
       {"frame", {}, false, {}, "frame"},
       {"render", {}, false, {}, "render"},

@@ -15,7 +15,8 @@ enum class ValueKind {
   kPoint2,     // x,y (numbers)
   kPoint3,     // x,y,z
   kSize,       // WxH
-  kIntList,    // a,b,c
+  kIntList,    // a,b,c (numbers from -100000 to 100000)
+  kWordList,   // a,b,c of 32-bit words, each decimal or 0x hexadecimal, optional '-'
   kMod,        // a mod's short name
   kKitMod,     // a mod made with scripts/new-mod: the routine laid out for it is called
   kCharacter,  // a record declared earlier, of this kind

@@ -210,7 +210,7 @@ bool Run::Step(const Statement& s) {
     hs::game::WriteText(text, static_cast<std::int32_t>(at[0]), static_cast<std::int32_t>(at[1]),
                         colour, kOutlineBlack);
   } else if (k == "call") {
-    const hs::KitRoutine& routine = *hs::KitRoutineOf(s.words[0]);
+    const hs::RoutineRow& routine = *hs::KitRoutineOf(s.words[0]);
     // The words as written, each decimal or 0x hexadecimal (the statement's rule checked them).
     std::vector<std::uint32_t> args;
     if (s.Has("args")) {

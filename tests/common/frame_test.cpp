@@ -43,7 +43,7 @@ void RecordSettingsPath(const char* path) {
 }
 
 ModDefinition Definition(SettingsPathRule rule, modframe::SettingsStep step = &RecordSettingsPath) {
-  return ModDefinition{"vornik.mod.test", "1.0", step, rule, kHooks, 3};
+  return modframe::DefineMod("vornik.mod.test", "1.0", "Tarnel", step, rule, kHooks);
 }
 
 std::vector<std::string> Operations() {

@@ -51,7 +51,6 @@ const modframe::Hook kHooks[] = {
 
 }  // namespace
 
-const modframe::ModDefinition modframe::kThisMod = {
-    "vornik.test.byte_reader",        "1.0", nullptr, modframe::SettingsPathRule::kMustFit, kHooks,
-    sizeof kHooks / sizeof kHooks[0],
-};
+const modframe::ModDefinition modframe::kThisMod =
+    modframe::DefineMod("vornik.test.byte_reader", "1.0", "Tarnel", nullptr,
+                        modframe::SettingsPathRule::kMustFit, kHooks);

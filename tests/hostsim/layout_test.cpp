@@ -125,6 +125,13 @@ TEST_F(LayoutTest, EveryStubIsAPrologueAHookMustMoveThenAJumpToItsImplementation
     EXPECT_FALSE(InRange(last.branch_target));
     EXPECT_TRUE(implementations.insert(last.branch_target).second) << "shared implementation";
     EXPECT_GE(last.offset, 5u) << "a bare jump: a hook would move nothing but it";
+    // The prologue table's grouping of the bytes (from which scripts/new-mod counts what a
+    // hook overwrites) is the instructions the decoder finds.
+    std::vector<std::size_t> lengths;
+    for (std::size_t i = 0; i + 1 < decoded.size(); ++i) {
+      lengths.push_back(decoded[i].instruction.length);
+    }
+    EXPECT_EQ(lengths, stub.prologue_instructions) << stub.prologue;
 
     std::set<std::uintptr_t> starts;
     for (const Decoded& d : decoded) starts.insert(stub.address + d.offset);

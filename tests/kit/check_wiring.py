@@ -7,14 +7,19 @@ For each mod: its folder builds it (mods_add_mod), its suite loads it the real w
 (mods_add_mod_test), the package carries its README section and, where it reads a settings
 file, its example file; and the suites over all mods check it: the seven by checks of their
 own (the reliability scenario, the live-thread cases, the lifecycle table, the benchmarks'
-paths), a mod made with scripts/new-mod through the routine laid out for it in hostsim's kit
-table, which its own host constants name. No folder under mods/ is left out of the list, and a
+paths), a mod made with scripts/new-mod through the words routine laid out for it in hostsim's
+routine table, which its own host constants name, and its own tests/mods/<mod>/host_calls.txt.
+No folder under mods/ is left out of the list, and a
 mod whose definition has a settings step is listed as one with settings. Prints one line per
 fault and, when there is none, "wiring: N mods, each wired into every suite".
 """
 import os
 import re
 import sys
+
+sys.dont_write_bytecode = True  # nothing left in the tree it reads
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../scripts"))
+from modkit import tree  # noqa: E402  the kit's reader of the mod list and the tables
 
 
 def read(root, path):
@@ -30,19 +35,17 @@ def main():
         print("usage: check_wiring.py SOURCE_DIR", file=sys.stderr)
         return 2
     root = sys.argv[1]
+    tree.ROOT = os.path.abspath(root)
     faults = []
-    mod_list = read(root, "cmake/ModList.cmake") or ""
-    listed = re.search(r"^set\(MODS_ALL ([^)]*)\)", mod_list, re.M)
-    with_settings = re.search(r"^set\(MODS_WITH_SETTINGS ([^)]*)\)", mod_list, re.M)
-    if not listed or not with_settings:
-        print("cmake/ModList.cmake: no MODS_ALL or MODS_WITH_SETTINGS list")
+    try:
+        listed = tree.mod_list_block()[1]
+        words_routines = {row["mod"]: row for row in tree.routines() if row["driver"] == "words"}
+        registered = [fields[0] for _, fields in tree.registry_rows()]
+    except tree.Refusal as unreadable:
+        print("wiring: %s" % unreadable)
         return 1
-    mods = listed.group(1).split()
-    settings_mods = with_settings.group(1).split()
-
-    kit_table = read(root, "hostsim/src/kit.cpp") or ""
-    addresses = dict(re.findall(r"std::uintptr_t (k\w+) = (0x[0-9A-Fa-f]+);",
-                                read(root, "hostsim/include/hostsim/addresses.h") or ""))
+    mods = [name for _, name, _ in listed]
+    settings_mods = [name for _, name, settings in listed if settings]
     hand_wired = {
         "tests/reliability/scenario.cpp": r'return "{}";',
         "tests/live/live_threads_test.cpp": r'\{{"{}", \{{Group::',
@@ -71,8 +74,12 @@ def main():
                           for name in sorted(os.listdir(os.path.join(root, "mods", mod)))
                           if name.endswith(".cpp")) if os.path.isdir(
                               os.path.join(root, "mods", mod)) else ""
-        definition = re.search(r"modframe::kThisMod = \{(.*?)\};", sources, re.S)
-        steps = definition and "nullptr" not in definition.group(1).split(",")[2]
+        definition = re.search(r"modframe::kThisMod\s*=\s*modframe::DefineMod\((.*?)\);",
+                               sources, re.S)
+        arguments = re.sub(r"//[^\n]*", "", definition.group(1)).split(",") if definition else []
+        steps = len(arguments) == 6 and arguments[3].strip() != "nullptr"
+        if not definition:
+            fault("no definition modframe::kThisMod = modframe::DefineMod(...) in mods/%s" % mod)
         if steps and mod not in settings_mods:
             fault("its definition has a settings step, but MODS_WITH_SETTINGS does not list it")
         if mod in settings_mods:
@@ -82,26 +89,26 @@ def main():
                 fault("package/settings has no example vornik.mod.%s.cfg" % mod)
             declared = re.search(r"modframe::DeclareKeyValueFile",
                                  read(root, "mods/%s/%s_settings.h" % (mod, mod)) or "")
-            registry = re.search(r"^set\(check_key_value_files\n(.*?)\)",
-                                 read(root, "check/CMakeLists.txt") or "", re.M | re.S)
-            if declared and registry and not re.search(r'"%s ' % mod, registry.group(1)):
-                fault("its key=value file is declared, but check/CMakeLists.txt's "
-                      "check_key_value_files does not register it with vornik-check")
+            if declared and mod not in registered:
+                fault("its key=value file is declared, but %s does not register it with "
+                      "vornik-check" % tree.REGISTRY)
 
-        kit = re.search(r'\{"%s", Routine::k(\w+), addr::k(\w+),' % mod, kit_table)
+        kit = words_routines.get(mod)
         if kit:
-            address = addresses.get("k" + kit.group(2))
             host = read(root, "mods/%s/host_%s.h" % (mod, mod)) or ""
-            named = [value for value in re.findall(r"= (0x[0-9A-Fa-f]+);", host)]
-            if address is None or int(address, 16) not in [int(v, 16) for v in named]:
-                fault("the kit table's routine %s is not an address of mods/%s/host_%s.h"
-                      % (kit.group(1), mod, mod))
+            named = [int(value, 16) for value in re.findall(r"= (0x[0-9A-Fa-f]+);", host)]
+            if kit["address"] not in named:
+                fault("the routine table's %s is not an address of mods/%s/host_%s.h"
+                      % (kit["name"], mod, mod))
+            if read(root, "tests/mods/%s/host_calls.txt" % mod) is None:
+                fault("tests/mods/%s/host_calls.txt does not say what the host gets in the "
+                      "suites over all mods" % mod)
         else:
             for path, pattern in hand_wired.items():
                 text = "".join(read(root, p) or "" for p in path.split(" or "))
                 if not re.search(pattern.format(re.escape(mod), re.escape(mod)), text):
-                    fault("neither in hostsim's kit table (hostsim/src/kit.cpp) nor checked by "
-                          "%s" % path)
+                    fault("neither a words routine of %s nor checked by %s"
+                          % (tree.ROUTINE_TABLE, path))
 
     for folder in sorted(os.listdir(os.path.join(root, "mods"))):
         if os.path.isdir(os.path.join(root, "mods", folder)) and folder not in mods:

@@ -5,10 +5,12 @@
 
 In a temporary copy of the source tree it runs every command of docs/new-mod.md in order (the
 lines "$ command" of its console blocks): the page's mod is laid out with settings, built and
-tested on linux32 and win32, run in modsim, its settings checked, and the package built. Then
-it breaks the mod's replacement on purpose (it returns without calling through to the host)
-and its generated suite must fail on both targets. The copy is removed afterwards (--keep
-leaves it). The compiler cache makes the copy's builds cheap: CCACHE_BASEDIR is the copy, and
+tested on linux32 and win32, run in modsim, its settings checked, and the package built. Then,
+before the page's last part (scripts/remove-mod), it breaks the mod's replacement on purpose (it
+returns without calling through to the host) and its generated suite must fail on both
+targets, and modsim must take full 32-bit words in `call ... args=` and refuse more words than
+the routine takes. After the page's removal every source file of the copy is byte for byte as
+it was before the page. The copy is removed afterwards (--keep leaves it). The compiler cache makes the copy's builds cheap: CCACHE_BASEDIR is the copy, and
 the build folder is left out of the hash. Ends with "kit: ..." on success.
 """
 import os
@@ -19,9 +21,12 @@ import sys
 import tempfile
 import time
 
+sys.dont_write_bytecode = True  # nothing left in the tree it compares
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from tree_files import SKIPPED, differences, snapshot  # noqa: E402
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PAGE = "docs/new-mod.md"
-SKIPPED = {"build", "dist", ".git"}
 
 
 def broken(line):
@@ -53,9 +58,13 @@ def page_commands():
 
 
 def copy_tree(target):
-    listed = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "-z"], cwd=ROOT,
-                            capture_output=True, text=True)
-    if listed.returncode == 0:
+    """The tree's files: those git lists in a checkout, else everything but the build output
+    (a downloaded archive of the repository, or a machine without git)."""
+    listed = None
+    if shutil.which("git") and os.path.exists(os.path.join(ROOT, ".git")):
+        listed = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "-z"], cwd=ROOT,
+                                capture_output=True, text=True)
+    if listed is not None and listed.returncode == 0:
         for path in filter(None, listed.stdout.split("\0")):
             source = os.path.join(ROOT, path)
             if not os.path.isfile(source):
@@ -65,6 +74,40 @@ def copy_tree(target):
     else:  # not a git checkout: everything but the build output
         shutil.copytree(ROOT, target, dirs_exist_ok=True, ignore=lambda folder, names: [
             n for n in names if folder == ROOT and n in SKIPPED])
+
+
+def kit_answer(receiver, words):
+    """hostsim::KitAnswer."""
+    answer = 0x5EED0000 ^ receiver
+    for word in words:
+        answer = (answer * 31 + word + 1) % 2**32
+    return answer
+
+
+def modsim_words(name, tree, env, log):
+    """modsim's `call NAME args=` with words past 16 bits, and with one word too many."""
+    routine_words = None
+    with open(os.path.join(tree, "hostsim/routines.table")) as table:
+        for line in table:
+            fields = line.split()
+            if len(fields) == 9 and fields[8] == name:
+                routine_words = int(fields[3])
+    words = [0xFFFFFFFF, 0x80000000, 4000000000][:routine_words]
+    scenario = os.path.join(tree, "build", "kit-words.scn")
+    with open(scenario, "w") as f:
+        f.write("call %s args=%s\n" % (name, ",".join(str(w) if i % 2 else "0x%X" % w
+                                                        for i, w in enumerate(words))))
+    if run("build/linux32/bin/modsim build/kit-words.scn", tree, env, log) != 0:
+        return "modsim refused full 32-bit words in args="
+    if "answered 0x%x" % kit_answer(0, words) not in run.output:
+        return "modsim's call did not pass the words as written"
+    with open(scenario, "w") as f:
+        f.write("call %s args=%s\n" % (name, ",".join(["1"] * (routine_words + 1))))
+    if run("build/linux32/bin/modsim build/kit-words.scn", tree, env, log) == 0 or \
+            "takes %d argument word(s), got %d" % (routine_words, routine_words + 1) \
+            not in run.output:
+        return "modsim took more words than the routine takes"
+    return ""
 
 
 def environment(tree):
@@ -115,14 +158,23 @@ def main():
     tree = os.path.join(work, "tree")
     log_path = os.path.join(work, "commands.log")
     status = 1
+    removal = [i for i, (c, _) in enumerate(commands) if c.startswith("scripts/remove-mod ")]
+    if not removal:
+        print("kit: %s does not end by removing its mod (scripts/remove-mod)" % PAGE)
+        return 1
     try:
         copy_tree(tree)
+        before_page = snapshot(tree)
         env = environment(tree)
         with open(log_path, "w") as log:
-            for command, shown in commands:
+            for command, shown in commands[:removal[0]]:
                 if run(command, tree, env, log, shown) != 0:
                     print("kit: FAILED: the page's command failed: %s" % command)
                     return 1
+            wrong = modsim_words(name, tree, env, log)
+            if wrong:
+                print("kit: FAILED: " + wrong)
+                return 1
 
             source = os.path.join(tree, "mods", name, name + ".cpp")
             with open(source, encoding="utf-8") as f:
@@ -151,8 +203,18 @@ def main():
                     print("kit: FAILED: on %s the suite did not fail in the case of calling "
                           "through" % preset)
                     return 1
+            for command, shown in commands[removal[0]:]:
+                if run(command, tree, env, log, shown) != 0:
+                    print("kit: FAILED: the page's command failed: %s" % command)
+                    return 1
+            changed = differences(before_page, snapshot(tree))
+            if changed:
+                print("kit: FAILED: after the page's removal the tree differs: " +
+                      ", ".join(changed[:10]))
+                return 1
         print("kit: the %d commands of %s passed; the broken replacement failed its suite on "
-              "linux32 and win32" % (len(commands), PAGE))
+              "linux32 and win32; the tree is as before after the page's removal"
+              % (len(commands), PAGE))
         status = 0
     finally:
         if status != 0:

@@ -15,15 +15,14 @@ import subprocess
 import sys
 import tempfile
 
-SKIPPED = {"build", "dist", ".git"}
-
-
+sys.dont_write_bytecode = True  # nothing left in the tree it compares
+from tree_files import copy, differences, snapshot  # noqa: E402
 
 def free_address(source):
     """An address of the code part with no routine of hostsim's table near it (the tree may
     hold mods made with the kit already)."""
-    with open(os.path.join(source, "hostsim/include/hostsim/addresses.h")) as f:
-        taken = [int(v, 16) for v in re.findall(r"= (0x[0-9A-Fa-f]+);", f.read())]
+    with open(os.path.join(source, "hostsim/routines.table")) as f:
+        taken = [int(v, 16) for v in re.findall(r"^(0x[0-9A-Fa-f]+) ", f.read(), re.M)]
     address = 0x5E0000
     while any(address - 0x40 <= t < address + 0x200 for t in taken):
         address += 0x200
@@ -43,13 +42,18 @@ CASES = [
      "already used"),
     ("an address inside the bytes the nameplate hooks overwrite",
      ["fresh", "--routine", "0x470692", "--convention", "thiscall", "--args", "1"],
-     "the hooks of mod_enemy, mod_power and mod_title overwrite at DrawNameplate"),
+     "the bytes a hook at DrawNameplate overwrites (0x470690 to 0x470694)"),
     ("an address inside the bytes mod_clock's hook overwrites",
      ["fresh", "--routine", "0x50AF53", "--convention", "cdecl", "--args", "1"],
-     "mod_clock's hook overwrites at ServerTimeUpdate"),
+     "the bytes a hook at ServerTimeUpdate overwrites"),
     ("a stub that would run into the next routine's",
      ["fresh", "--routine", "0x40CE88", "--convention", "cdecl", "--args", "1"],
-     "overlap the stub of FindItemRecord"),
+     "would overlap FindItemRecord"),
+    ("an address inside a stub past the bytes a hook overwrites",
+     ["fresh", "--routine", "0x470699", "--convention", "thiscall", "--args", "1"],
+     "inside the stub of DrawNameplate"),
+    ("the prologue helper's address", ["fresh", "--routine", "0x5FEFF8", "--convention", "cdecl",
+                                       "--args", "1"], "would overlap the prologue helper"),
     ("an address outside the code part", ["fresh", "--routine", "0x600710", "--convention",
                                           "cdecl", "--args", "1"], "outside the host's code"),
     ("a name that starts with a digit", ["9lives", "--routine", FREE, "--convention",
@@ -60,6 +64,21 @@ CASES = [
                                "--args", "1"], "no valid mod name"),
     ("a name with a path in it", ["../x", "--routine", FREE, "--convention", "cdecl",
                                   "--args", "1"], "no valid mod name"),
+    ("a name ending in an underscore", ["zeta_", "--routine", FREE, "--convention", "cdecl",
+                                        "--args", "1"], "single underscores"),
+    ("a name with a doubled underscore", ["ze__ta", "--routine", FREE, "--convention", "cdecl",
+                                          "--args", "1"], "single underscores"),
+    ("an unknown convention", ["fresh", "--routine", FREE, "--convention", "fastcall",
+                               "--args", "1"], "'fastcall' is no calling convention"),
+    ("no address", ["fresh", "--convention", "cdecl", "--args", "1"], "--routine missing"),
+    ("an option new-mod has not", ["fresh", "--routine", FREE, "--convention", "cdecl",
+                                   "--args", "1", "--colour", "red"], "unrecognized arguments"),
+    ("too many argument words", ["fresh", "--routine", FREE, "--convention", "cdecl",
+                                 "--args", "9"], "0 to 8 argument words"),
+    ("an author with a quote", ["fresh", "--routine", FREE, "--convention", "cdecl", "--args",
+                                "1", "--author", 'Mira "M" Hale'], "the author"),
+    ("a version with a space", ["fresh", "--routine", FREE, "--convention", "cdecl", "--args",
+                                "1", "--version", "1 beta"], "the version"),
     ("a folder that exists", ["stray", "--routine", FREE, "--convention", "cdecl",
                               "--args", "1"], "the folder mods/stray exists"),
     ("a setting of no kind", ["fresh", "--routine", FREE, "--convention", "cdecl",
@@ -69,6 +88,32 @@ CASES = [
                                             "on=switch:maybe"], "a switch's default"),
     ("a key given twice", ["fresh", "--routine", FREE, "--convention", "cdecl", "--args",
                            "1", "--settings", "a=decimal:1", "a=hex:2"], "given twice"),
+    # Defaults the reader would not keep as written: it drops every space, reads 007 as 7,
+    # gives no piece for a trailing comma and starts a comment at "//".
+    ("a text default with a space", ["fresh", "--routine", FREE, "--convention", "cdecl",
+                                     "--args", "1", "--settings", "label=text:North up"],
+     "printable ASCII with no space"),
+    ("a list default with a space after its comma",
+     ["fresh", "--routine", FREE, "--convention", "cdecl", "--args", "1", "--settings",
+      "tags=list:a, b"], "printable ASCII with no space"),
+    ("a list default ending in a comma", ["fresh", "--routine", FREE, "--convention", "cdecl",
+                                          "--args", "1", "--settings", "tags=list:a,b,"],
+     "trailing comma"),
+    ("a decimal default with a leading zero", ["fresh", "--routine", FREE, "--convention",
+                                               "cdecl", "--args", "1", "--settings",
+                                               "count=decimal:007"], "without leading zeros"),
+    ("a decimal default past 32 bits", ["fresh", "--routine", FREE, "--convention", "cdecl",
+                                        "--args", "1", "--settings", "count=decimal:4294967296"],
+     "0 to 4294967295"),
+    ("a hex default of nine digits", ["fresh", "--routine", FREE, "--convention", "cdecl",
+                                      "--args", "1", "--settings", "mask=hex:FFFFFFFFF"],
+     "1 to 8 hex digits"),
+    ("a text default holding a comment", ["fresh", "--routine", FREE, "--convention", "cdecl",
+                                          "--args", "1", "--settings", "link=text:http://x"],
+     "'//'"),
+    ("a text default with a tab", ["fresh", "--routine", FREE, "--convention", "cdecl",
+                                   "--args", "1", "--settings", "label=text:a\tb"],
+     "printable ASCII with no space"),
     # After "first" is laid out at 0x4A5B20:
     ("the name of the mod laid out first", ["first", "--routine", FREE_LATER, "--convention",
                                             "cdecl", "--args", "1"], "already used"),
@@ -77,44 +122,9 @@ CASES = [
      "already used"),
     ("inside the bytes the first mod's hook overwrites",
      ["second", "--routine", FREE_PLUS_1, "--convention", "cdecl", "--args", "1"],
-     "mod_first's hook overwrites at FirstRoutine"),
+     "a hook at FirstRoutine overwrites"),
 ]
 FIRST = ["first", "--routine", FREE, "--convention", "stdcall", "--args", "2"]
-
-
-def forms_agree(source):
-    """The generator's instruction lengths of each prologue form (what it takes a hook to
-    overwrite) cover exactly the bytes hostsim's form has: "" or what differs."""
-    with open(os.path.join(source, "hostsim/src/stubs.cpp")) as f:
-        stubs = f.read()
-    names = re.search(r"enum Form : int \{(.*?)\};", stubs, re.S).group(1)
-    names = [n.strip() for n in names.split(",") if n.strip()]
-    bodies = re.findall(r'\{"[^"]*",\s*\{([^}]*)\}\}', stubs)
-    namespace = {"__file__": os.path.join(source, "scripts/new-mod"), "__name__": "new_mod"}
-    with open(os.path.join(source, "scripts/new-mod")) as f:
-        exec(compile(f.read(), "new-mod", "exec"), namespace)
-    table = namespace["PROLOGUE_FORMS"]
-    if len(names) != len(bodies) or set(names) != set(table):
-        return "forms %s in hostsim, %s in the generator" % (names, sorted(table))
-    for name, body in zip(names, bodies):
-        size = len([b for b in body.split(",") if b.strip()])
-        if sum(table[name]) != size:
-            return "%s: %d bytes in hostsim, %d in the generator" % (name, size, sum(table[name]))
-    return ""
-
-
-def snapshot(root):
-    files = {}
-    for folder, dirs, names in os.walk(root):
-        dirs[:] = [d for d in dirs if d not in SKIPPED or folder != root]
-        for name in names + dirs:
-            path = os.path.join(folder, name)
-            if os.path.isdir(path):
-                files[os.path.relpath(path, root) + "/"] = b""
-            else:
-                with open(path, "rb") as f:
-                    files[os.path.relpath(path, root)] = f.read()
-    return files
 
 
 def run(tree, args, free):
@@ -133,18 +143,10 @@ def main():
     passed = failed = 0
     try:
         tree = os.path.join(work, "tree")
-        shutil.copytree(source, tree, ignore=lambda folder, names: [
-            n for n in names if folder == source and n in SKIPPED])
+        copy(source, tree)
         os.makedirs(os.path.join(tree, "mods", "stray"))
         free = free_address(tree)
         laid_first = False
-        differs = forms_agree(tree)
-        if differs:
-            print("FAILED the prologue forms: " + differs)
-            failed += 1
-        else:
-            print("ok the prologue forms: the generator's lengths match hostsim's forms")
-            passed += 1
         # A dry run checks and lists, and writes nothing.
         before = snapshot(tree)
         dry = run(tree, ["dry", "--routine", FREE, "--convention", "cdecl", "--args", "1",
@@ -172,9 +174,7 @@ def main():
             if "refused, nothing changed" not in result.stderr or words not in result.stderr:
                 problems.append("said %r" % result.stderr.strip())
             if after != before:
-                changed = sorted(set(after) ^ set(before) |
-                                 {p for p in before if p in after and after[p] != before[p]})
-                problems.append("changed " + ", ".join(changed))
+                problems.append("changed " + ", ".join(differences(before, after)))
             if problems:
                 print("FAILED %s: %s" % (what, "; ".join(problems)))
                 failed += 1

@@ -321,21 +321,37 @@ HostLoop::Outcome HostLoop::Title() {
           "host ran " + std::to_string(host) + " times, text '" + std::string(text) + "'"};
 }
 
-// A kit mod's replacement hands the call on unchanged: the host's routine runs once with the
-// words the game gave and its answer comes back, hooked or not. Whether the call met the hook
-// shows in the routine's first byte, read before and after the call (a call that overlaps a
-// change counts as unhooked).
-HostLoop::Outcome HostLoop::Kit(const hostsim::KitRoutine& routine) {
+// A kit mod's calls, each as its host_calls.txt says: hooked, the host gets what the file says;
+// unhooked, all the game gave. Whether the call met the hook shows in the routine's first
+// byte, read before and after the call: hooked both times, the call met the hook; laid both
+// times, it did not; a call that overlaps a change may have gone either way, and counts as
+// unhooked.
+HostLoop::Outcome HostLoop::Kit(const hostsim::RoutineRow& routine) {
   const auto first_byte = [&] {
     return *reinterpret_cast<const volatile std::uint8_t*>(routine.address);
   };
   const std::uint8_t laid = hostsim::StubBytes(routine.address).at(0);
-  const std::uint8_t before = first_byte();
-  const std::string failure = reliability::CallKitRoutine(routine);
-  const std::uint8_t after = first_byte();
-  calls_.fetch_add(1, std::memory_order_relaxed);
-  const Seen seen = before != laid && after != laid ? Seen::kHooked : Seen::kUnhooked;
-  if (!failure.empty()) return {false, seen, failure};
+  Seen seen = Seen::kHooked;
+  const std::vector<KitHostCall> calls = KitHostCallsOf(routine.mod);
+  if (calls.empty()) return {false, Seen::kUnhooked, "its host_calls.txt names no call"};
+  for (const KitHostCall& call : calls) {
+    hostsim::ClearEvents();
+    const std::uint8_t before = first_byte();
+    const std::uint32_t answer =
+        hostsim::CallKitRoutine(routine, call.game_receiver, call.game_words);
+    const std::uint8_t after = first_byte();
+    calls_.fetch_add(1, std::memory_order_relaxed);
+    const bool hooked = before != laid && after != laid;
+    const bool unhooked = before == laid && after == laid;
+    if (!hooked) seen = Seen::kUnhooked;
+    const std::string as_hooked = CheckKitCall(routine, call, answer);
+    const std::string as_unhooked = CheckKitCall(routine, Unchanged(call), answer);
+    if (hooked && !as_hooked.empty()) return {false, seen, as_hooked};
+    if (unhooked && !as_unhooked.empty()) return {false, seen, as_unhooked};
+    if (!as_hooked.empty() && !as_unhooked.empty()) {
+      return {false, seen, as_hooked + " (and not what a stopped mod gives)"};
+    }
+  }
   return {true, seen, ""};
 }
 

@@ -87,7 +87,7 @@ class HostLoop {
   Outcome Cooldown();
   Outcome ItemIcon(bool in_box);
   Outcome Title();
-  Outcome Kit(const hostsim::KitRoutine& routine);
+  Outcome Kit(const hostsim::RoutineRow& routine);
 
   reliability::World& world_;
   std::uint32_t clock_time_ = 0;

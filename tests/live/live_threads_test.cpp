@@ -49,7 +49,7 @@ const std::vector<ModCase>& AllMods() {
         {"title", {Group::kTitle, Group::kNameplate}},
     };
     for (reliability::ModId id : reliability::AllMods()) {
-      if (const hostsim::KitRoutine* kit = reliability::KitRoutineOf(id)) {
+      if (const hostsim::RoutineRow* kit = reliability::KitRoutineOf(id)) {
         all.push_back({kit->mod, {live::KitGroup(kit->mod)}});
       }
     }

@@ -236,16 +236,16 @@ TEST_F(HostileSettingsTest, EveryModSurvivesRandomBytes) {
       SetUp();
     }
   }
-  // The mods made with scripts/new-mod that read a file: the game's call still gets the host's
-  // answer.
+  // The mods made with scripts/new-mod that read a file: the host still gets what the mod's
+  // host_calls.txt says.
   for (reliability::ModId id : reliability::AllMods()) {
-    const hostsim::KitRoutine* routine = reliability::KitRoutineOf(id);
+    const hostsim::RoutineRow* routine = reliability::KitRoutineOf(id);
     if (routine == nullptr || !reliability::HasSettings(id)) continue;
     for (unsigned seed = 1; seed <= 8; ++seed) {
       SCOPED_TRACE(std::string(routine->mod) + ", seed " + std::to_string(seed));
       Place(std::string("vornik.mod.") + routine->mod, {RandomBytes(4096, seed)});
       StartMod(routine->mod, folder_.dir());
-      EXPECT_EQ(reliability::CallKitRoutine(*routine), "");
+      EXPECT_EQ(reliability::CallKitRoutine(*routine, true), "");
       TearDown();
       SetUp();
     }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "kit_host_calls.h"
 #include "mod_list.h"
 #include "reliability_support.h"
 
@@ -51,7 +52,7 @@ std::size_t ModCount() {
   return AllMods().size();
 }
 
-const hostsim::KitRoutine* KitRoutineOf(ModId mod) {
+const hostsim::RoutineRow* KitRoutineOf(ModId mod) {
   const std::size_t id = static_cast<std::size_t>(mod);
   if (id < kHandWiredCount) return nullptr;
   return &hostsim::KitRoutines().at(id - kHandWiredCount);
@@ -62,28 +63,58 @@ bool HasSettings(ModId mod) {
   return std::find(names.begin(), names.end(), ShortName(mod)) != names.end();
 }
 
-std::string CallKitRoutine(const hostsim::KitRoutine& routine) {
-  hostsim::ClearEvents();
-  const std::uint32_t answer = hostsim::CallKitRoutine(routine, kKitReceiver, kKitArgs);
-  const std::vector<std::uint32_t> given(kKitArgs.begin(), kKitArgs.begin() + routine.arg_count);
-  const std::uint32_t receiver =
-      routine.convention == hostsim::Convention::kThiscall ? kKitReceiver : 0;
-  const auto calls = hostsim::EventsOf(routine.routine);
-  if (calls.size() != 1) {
-    return std::string(routine.mod) + ": the host's routine ran " + std::to_string(calls.size()) +
-           " times";
+std::vector<KitHostCall> KitHostCallsOf(const std::string& mod) {
+  static const std::vector<KitHostCall> all = MODS_KIT_HOST_CALLS;
+  std::vector<KitHostCall> calls;
+  for (const KitHostCall& call : all) {
+    if (mod == call.mod) calls.push_back(call);
   }
-  if (calls[0].receiver != receiver || calls[0].args != given) {
-    return std::string(routine.mod) + ": the host's routine was given other words";
+  return calls;
+}
+
+KitHostCall Unchanged(KitHostCall call) {
+  call.host_called = true;
+  call.host_receiver = call.game_receiver;
+  call.host_words = call.game_words;
+  call.host_answer = true;
+  return call;
+}
+
+std::string CheckKitCall(const hostsim::RoutineRow& routine, const KitHostCall& expected,
+                         std::uint32_t answer) {
+  const std::string mod = routine.mod;
+  const auto ran = hostsim::EventsOf(routine.routine);
+  if (ran.size() != (expected.host_called ? 1u : 0u)) {
+    return mod + ": the host's routine ran " + std::to_string(ran.size()) + " times";
   }
-  if (answer != hostsim::KitAnswer(receiver, given)) {
-    return std::string(routine.mod) + ": the game got another answer than the host's";
+  if (expected.host_called &&
+      (ran[0].receiver != expected.host_receiver || ran[0].args != expected.host_words)) {
+    return mod + ": the host's routine was given other words than host_calls.txt says";
+  }
+  const std::uint32_t wanted = expected.host_answer
+                                   ? hostsim::KitAnswer(expected.host_receiver, expected.host_words)
+                                   : expected.answer;
+  return answer == wanted ? "" : mod + ": the game got another answer than host_calls.txt says";
+}
+
+std::string CallKitRoutine(const hostsim::RoutineRow& routine, bool running) {
+  const std::vector<KitHostCall> calls = KitHostCallsOf(routine.mod);
+  if (calls.empty()) {
+    return std::string(routine.mod) + ": its tests/mods/" + routine.mod +
+           "/host_calls.txt names no call";
+  }
+  for (const KitHostCall& call : calls) {
+    hostsim::ClearEvents();
+    const std::uint32_t answer =
+        hostsim::CallKitRoutine(routine, call.game_receiver, call.game_words);
+    const std::string failure = CheckKitCall(routine, running ? call : Unchanged(call), answer);
+    if (!failure.empty()) return failure;
   }
   return "";
 }
 
 const char* ShortName(ModId mod) {
-  if (const hostsim::KitRoutine* kit = KitRoutineOf(mod)) return kit->mod;
+  if (const hostsim::RoutineRow* kit = KitRoutineOf(mod)) return kit->mod;
   switch (mod) {
     case ModId::kClock:
       return "clock";
@@ -306,17 +337,16 @@ std::string Scenario::CheckTitle(bool running) {
                 "title", "the item's own title was not given");
 }
 
-// A mod made with scripts/new-mod hands every call on unchanged; its hook is at the routine
-// exactly while it runs. (A mod whose replacement changes what the host does gets a check of
-// its own, as the seven have.)
+// A mod made with scripts/new-mod: its hook is at the routine exactly while it runs, and the
+// host gets what the mod's own host_calls.txt says.
 std::string Scenario::CheckKit(ModId mod, bool running) {
-  const hostsim::KitRoutine& routine = *KitRoutineOf(mod);
+  const hostsim::RoutineRow& routine = *KitRoutineOf(mod);
   const std::vector<std::uint8_t> laid = hostsim::StubBytes(routine.address);
   const bool hooked = hostsim::CurrentBytes(routine.address, laid.size()) != laid;
   if (hooked != running) {
     return std::string(routine.mod) + (running ? ": no hook while it runs" : ": a hook left");
   }
-  return CallKitRoutine(routine);
+  return CallKitRoutine(routine, running);
 }
 
 }  // namespace reliability

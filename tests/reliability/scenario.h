@@ -27,15 +27,33 @@ const std::vector<ModId>& AllMods();
 std::size_t ModCount();
 const char* ShortName(ModId mod);
 // The routine laid out for a mod made with scripts/new-mod, or null for one of the seven.
-const hostsim::KitRoutine* KitRoutineOf(ModId mod);
+const hostsim::RoutineRow* KitRoutineOf(ModId mod);
 bool HasSettings(ModId mod);
 
-// What the scenario's frame passes to a kit mod's routine, and the receiver of a thiscall one.
-inline constexpr std::uint32_t kKitReceiver = 0x00601000;  // any object: the routine records it
-inline const std::vector<std::uint32_t> kKitArgs = {7, 0xFFFFFFF9u, 0x12345678, 0, 1, 2, 3, 4};
-// Calls the kit mod's routine as the game does; "" when the host's routine ran once, was given
-// the words unchanged and its answer came back, or what went wrong.
-std::string CallKitRoutine(const hostsim::KitRoutine& routine);
+// One call of a kit mod's routine and what the host must get from it while the mod runs: a
+// line of the mod's own tests/mods/<mod>/host_calls.txt.
+struct KitHostCall {
+  const char* mod;
+  std::uint32_t game_receiver;  // what the game passes
+  std::vector<std::uint32_t> game_words;
+  bool host_called;             // false: the replacement answers without calling the host's routine
+  std::uint32_t host_receiver;  // what the host's routine must then be given
+  std::vector<std::uint32_t> host_words;
+  bool host_answer;  // the game gets the host's own answer, or else `answer`
+  std::uint32_t answer;
+};
+// The calls of the kit mod `mod`'s file.
+std::vector<KitHostCall> KitHostCallsOf(const std::string& mod);
+// What the host gets from the call while the mod is stopped: all the game gave.
+KitHostCall Unchanged(KitHostCall call);
+// "" when the calling thread's events since its last ClearEvents and the game's `answer` are
+// what `expected` says, or what differs.
+std::string CheckKitCall(const hostsim::RoutineRow& routine, const KitHostCall& expected,
+                         std::uint32_t answer);
+// Makes every call of the kit mod's file as the game does; "" when the host got what the file
+// says for a running mod (`running`), or all the game gave for a stopped one (the host's
+// routine ran once with the words unchanged and its answer came back), or what went wrong.
+std::string CallKitRoutine(const hostsim::RoutineRow& routine, bool running);
 
 // What the settings and records make each mod show.
 inline constexpr std::uint32_t kEnemyColour = 0xFFAA0000;

@@ -41,7 +41,18 @@ struct ModDefinition {
   SettingsPathRule path_rule;
   const Hook* hooks;
   std::size_t hook_count;
+  const char* author = "";  // as the identity record names it
 };
+
+// A mod's definition, its hook list taken as the array itself, so the count cannot go wrong:
+//   const modframe::ModDefinition modframe::kThisMod = modframe::DefineMod(
+//       "vornik.mod.x", "1.0", "Author", &ReadSettings, SettingsPathRule::kMustFit, kHooks);
+template <std::size_t N>
+constexpr ModDefinition DefineMod(const char* name, const char* version, const char* author,
+                                  SettingsStep settings_step, SettingsPathRule path_rule,
+                                  const Hook (&hooks)[N]) {
+  return ModDefinition{name, version, settings_step, path_rule, hooks, N, author};
+}
 
 // Defined by each mod.
 extern const ModDefinition kThisMod;

@@ -20,7 +20,6 @@ static_assert(offsetof(ModInformation, author) == 192);
 static_assert(offsetof(ModInformation, code) == 256);
 static_assert(sizeof(ModInformation) == 260);
 
-inline constexpr const char kAuthor[] = "Tarnel";
 inline constexpr std::int32_t kInformationCode = 3;
 
 }  // namespace modframe

@@ -1,57 +1,24 @@
-// Where things live in the simulated host client: routine addresses, globals, objects, and the
-// byte offsets of its records. This is the simulator's own table of the one client build; it
-// shares nothing with the mods' headers, so a wrong number on either side fails a test.
+// Where things live in the simulated host client: routine addresses (from its routine table),
+// globals, objects, and the byte offsets of its records. This is the simulator's own table of the
+// one client build; it shares nothing with the mods' headers, so a wrong number on either side
+// fails a test.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "hostsim/routine_table.h"
+
 namespace hostsim {
 
-// The address range the simulator owns, and its code part (read-execute once laid out).
-inline constexpr std::uintptr_t kRangeBegin = 0x400000;
+// The address range the simulator owns: its code part [kCodeBegin, kCodeEnd) of the routine
+// table (read-execute once laid out), then the cells, globals and objects up to kRangeEnd.
+inline constexpr std::uintptr_t kRangeBegin = kCodeBegin;
 inline constexpr std::uintptr_t kRangeEnd = 0x6D0000;
-inline constexpr std::uintptr_t kCodeEnd = 0x600000;  // [kRangeBegin, kCodeEnd) is code
 
 namespace addr {
-// Routines (sorted by address).
-inline constexpr std::uintptr_t kFindItemRecord = 0x40CE90;
-inline constexpr std::uintptr_t kWriteTextPlain = 0x423FB0;
-inline constexpr std::uintptr_t kSetLabelCaption = 0x42B1A0;
-inline constexpr std::uintptr_t kWriteText = 0x46FF70;
-inline constexpr std::uintptr_t kDrawNameplate = 0x470690;
-inline constexpr std::uintptr_t kHandleControlClick = 0x473BF0;
-inline constexpr std::uintptr_t kDrawItemIconInBox = 0x488BD0;
-inline constexpr std::uintptr_t kDrawItemIcon = 0x488F00;
-inline constexpr std::uintptr_t kFindItemParamRecord = 0x48A590;
-inline constexpr std::uintptr_t kDrawUiCell = 0x48F200;
-inline constexpr std::uintptr_t kFindFormElement = 0x494040;
-inline constexpr std::uintptr_t kInitPicture = 0x49D640;
-inline constexpr std::uintptr_t kFindForm = 0x49E390;
-inline constexpr std::uintptr_t kDrawPicture = 0x49ED60;
-inline constexpr std::uintptr_t kFillRectangle = 0x49F070;
-inline constexpr std::uintptr_t kLoadPicture = 0x49FDC0;
-inline constexpr std::uintptr_t kGetTitleText = 0x4A1DC0;
-inline constexpr std::uintptr_t kSetCharacterCircle = 0x4A2840;
-inline constexpr std::uintptr_t kQueryCharacterFlag = 0x4A3310;
-inline constexpr std::uintptr_t kLabelLookup = 0x4CBE70;  // yields the byte mod_clock tests
-inline constexpr std::uintptr_t kClockUpdate = 0x4CD2E0;  // takes a time in milliseconds
-inline constexpr std::uintptr_t kFindCharacterById = 0x4CF7E0;
-inline constexpr std::uintptr_t kRenderFrame = 0x4D9210;
-inline constexpr std::uintptr_t kIsHostile = 0x4DB820;
-inline constexpr std::uintptr_t kDrawSkillCooldown = 0x4ED500;
-inline constexpr std::uintptr_t kRemoveCharacter = 0x502B00;
-inline constexpr std::uintptr_t kEnterMap = 0x507090;
-inline constexpr std::uintptr_t kServerTimeUpdate = 0x50AF50;  // makes the server-time text current
-inline constexpr std::uintptr_t kServerMessageHandler = 0x510D80;
-inline constexpr std::uintptr_t kReadMessageInt32 = 0x54FA80;
-// Routines reached only through a cell; their stubs sit in the code part like the others.
-inline constexpr std::uintptr_t kProjectToScreen = 0x55A2C0;
-inline constexpr std::uintptr_t kMeasureText = 0x55C4A0;
-// Routines laid out for mods made with scripts/new-mod (hostsim/include/hostsim/kit.h).
-// new-mod: routine addresses above this line
-// Helper that some prologues call (a stand-in for a compiler's stack-check routine).
-inline constexpr std::uintptr_t kPrologueHelper = 0x5FF000;
+// Routines, and the helper some prologues call: addr::k<name> of hostsim/routines.table and
+// addr::kPrologueHelper of hostsim/prologues.table (hostsim/routine_table.h).
 
 // Cells, globals and objects (sorted by address).
 inline constexpr std::uintptr_t kProjectToScreenCell = 0x600658;     // holds kProjectToScreen

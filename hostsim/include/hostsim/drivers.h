@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "hostsim/routine_table.h"  // the words drivers
+
 namespace hostsim::game {
 
 // Shared routines.
@@ -59,8 +61,5 @@ void* FindItemParamRecord(std::uint32_t value, std::int32_t second = -1);
 
 // Title.
 std::int32_t GetTitleText(std::uint32_t item_id, char* buffer, std::uint32_t* colour);
-
-// Routines laid out for mods made with scripts/new-mod.
-// new-mod: drivers above this line
 
 }  // namespace hostsim::game

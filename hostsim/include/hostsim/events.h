@@ -8,44 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace hostsim {
+#include "hostsim/routine_table.h"
 
-enum class Routine {
-  kDrawNameplate,
-  kFindItemRecord,
-  kWriteText,
-  kWriteTextPlain,
-  kMeasureText,
-  kDrawPicture,
-  kFillRectangle,
-  kServerTimeUpdate,
-  kLabelLookup,
-  kClockUpdate,
-  kFindForm,
-  kFindFormElement,
-  kSetLabelCaption,
-  kEnterMap,
-  kRenderFrame,
-  kIsHostile,
-  kSetCharacterCircle,
-  kInitPicture,
-  kLoadPicture,
-  kServerMessageHandler,
-  kReadMessageInt32,
-  kRemoveCharacter,
-  kFindCharacterById,
-  kQueryCharacterFlag,
-  kProjectToScreen,
-  kHandleControlClick,
-  kDrawSkillCooldown,
-  kDrawUiCell,
-  kDrawItemIcon,
-  kDrawItemIconInBox,
-  kFindItemParamRecord,
-  kGetTitleText,
-  // Routines laid out for mods made with scripts/new-mod.
-  // new-mod: routines above this line
-};
+namespace hostsim {
 
 // The routine's name as the log prints it, e.g. "DrawNameplate".
 const char* RoutineName(Routine routine);
@@ -92,8 +57,8 @@ const char* RoutineName(Routine routine);
 //   FindItemParamRecord             args value, second; read record or 0
 //   GetTitleText                    args item id, buffer, colour ptr; text written;
 //                                   read colour written, value returned
-//   routines laid out for mods made with scripts/new-mod: args the argument words; read the
-//                                   value returned (hostsim/kit.h)
+//   words routines (hostsim/routines.table): args the argument words; read the value
+//                                   returned (hostsim/kit.h)
 struct Event {
   Routine routine;
   std::uint32_t receiver = 0;

@@ -38,6 +38,9 @@ struct StubInfo {
   Routine routine;
   const char* prologue;
   std::vector<std::uint8_t> bytes;
+  // The prologue's instruction lengths as hostsim/prologues.table groups its bytes (what
+  // scripts/new-mod counts a hook's overwritten bytes by), without the closing jump.
+  std::vector<std::size_t> prologue_instructions;
 };
 // Every routine stub, sorted by address.
 const std::vector<StubInfo>& Stubs();

@@ -24,6 +24,6 @@ const modframe::Hook kHooks[] = {
 
 }  // namespace
 
-const modframe::ModDefinition modframe::kThisMod = {
-    "vornik.test.colour_probe", "1.0", nullptr, modframe::SettingsPathRule::kMustFit, kHooks, 1,
-};
+const modframe::ModDefinition modframe::kThisMod =
+    modframe::DefineMod("vornik.test.colour_probe", "1.0", "Tarnel", nullptr,
+                        modframe::SettingsPathRule::kMustFit, kHooks);

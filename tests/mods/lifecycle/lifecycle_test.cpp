@@ -19,23 +19,25 @@ namespace {
 struct ModCase {
   std::string short_name;
   std::string name;
-  std::string version;
+  std::string version;  // "" for a kit mod: its own suite checks the version and author
+  std::string author;
   bool has_settings;
   std::vector<std::uintptr_t> hooked;
 };
 
 const ModCase kHandWired[] = {
-    {"clock", "vornik.mod.clock", "1.0", true, {0x50AF50, 0x4CBE70, 0x4CD2E0}},
-    {"enemy", "vornik.mod.enemy", "1.0", true, {0x470690, 0x507090, 0x4D9210, 0x4DB820}},
-    {"power", "vornik.mod.power", "1.1", true, {0x510D80, 0x502B00, 0x470690}},
-    {"social", "vornik.mod.social", "1.0", true, {0x473BF0}},
-    {"cooldown", "vornik.mod.cooldown", "1.0", false, {0x4ED500, 0x48F200}},
-    {"itemlv", "vornik.mod.itemlv", "1.0", false, {0x488F00, 0x488BD0}},
-    {"title", "vornik.mod.title", "1.1", false, {0x4A1DC0, 0x470690}},
+    {"clock", "vornik.mod.clock", "1.0", "Tarnel", true, {0x50AF50, 0x4CBE70, 0x4CD2E0}},
+    {"enemy", "vornik.mod.enemy", "1.0", "Tarnel", true, {0x470690, 0x507090, 0x4D9210, 0x4DB820}},
+    {"power", "vornik.mod.power", "1.1", "Tarnel", true, {0x510D80, 0x502B00, 0x470690}},
+    {"social", "vornik.mod.social", "1.0", "Tarnel", true, {0x473BF0}},
+    {"cooldown", "vornik.mod.cooldown", "1.0", "Tarnel", false, {0x4ED500, 0x48F200}},
+    {"itemlv", "vornik.mod.itemlv", "1.0", "Tarnel", false, {0x488F00, 0x488BD0}},
+    {"title", "vornik.mod.title", "1.1", "Tarnel", false, {0x4A1DC0, 0x470690}},
 };
 
 // Every mod of cmake/ModList.cmake: the seven above, and each mod made with scripts/new-mod
-// with the one routine laid out for it (version 1.0 as the kit writes it).
+// with the one routine laid out for it (its version and author are its own: any text that
+// fits).
 std::vector<ModCase> AllMods() {
   const std::vector<std::string> names = MODS_ALL_NAMES;
   const std::vector<std::string> with_settings = MODS_WITH_SETTINGS_NAMES;
@@ -43,11 +45,11 @@ std::vector<ModCase> AllMods() {
   for (const std::string& short_name : names) {
     const bool has_settings =
         std::find(with_settings.begin(), with_settings.end(), short_name) != with_settings.end();
-    ModCase found = {short_name, "vornik.mod." + short_name, "1.0", has_settings, {}};
+    ModCase found = {short_name, "vornik.mod." + short_name, "", "", has_settings, {}};
     for (const ModCase& mod : kHandWired) {
       if (mod.short_name == short_name) found = mod;
     }
-    if (const hostsim::KitRoutine* kit = hostsim::KitRoutineOf(short_name)) {
+    if (const hostsim::RoutineRow* kit = hostsim::KitRoutineOf(short_name)) {
       found.hooked = {kit->address};
     }
     mods.push_back(found);
@@ -71,8 +73,13 @@ TEST_P(ModLifecycleTest, FillsItsIdentityAndLeavesTheRestOfTheRecordAlone) {
   LoadMod(GetParam().short_name).GetModInformation(&record);
 
   EXPECT_STREQ(record.name, GetParam().name.c_str());
-  EXPECT_STREQ(record.version, GetParam().version.c_str());
-  EXPECT_STREQ(record.author, "Tarnel");
+  if (GetParam().version.empty()) {
+    EXPECT_NE(record.version[0], '\0');
+    EXPECT_NE(record.author[0], '\0');
+  } else {
+    EXPECT_STREQ(record.version, GetParam().version.c_str());
+    EXPECT_STREQ(record.author, GetParam().author.c_str());
+  }
   EXPECT_EQ(record.code, 3);
   const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
   const struct {
