@@ -69,6 +69,16 @@ HookBlock* next_block_in_use(const HookBlock* after) {
   return nullptr;
 }
 
+std::uintptr_t block_holding(std::uintptr_t address) {
+  const std::size_t region_bytes = regions.blocks * kBlockSize;
+  for (const HookBlock* base : regions.base) {
+    if (base != nullptr && address - address_of(base) < region_bytes) {
+      return address & ~(kBlockSize - 1);
+    }
+  }
+  return 0;
+}
+
 HookBlock* allocate_block() {
   if (regions.blocks == 0) regions.blocks = os::region_size() / kBlockSize;
   for (HookBlock* base : regions.base) {

@@ -76,6 +76,10 @@ const HookBlock* block_from_jump(const std::uint8_t* code, std::uintptr_t code_a
 // the one after `after`; null past the last.
 HookBlock* next_block_in_use(const HookBlock* after);
 
+// The first address of this copy's block that `address` lies in (in use or not), or 0: a word
+// of a stopped thread's stack that lies in one may lead into it.
+std::uintptr_t block_holding(std::uintptr_t address);
+
 // Allocates a free block from this copy's regions (zeroed, read-execute), or null.
 HookBlock* allocate_block();
 // Returns a block of this copy to its region; a region with no block left is released.

@@ -31,6 +31,7 @@
 #include <climits>
 
 #include "os.h"
+#include "thread_state.h"
 
 namespace hookkit::os {
 namespace {
@@ -288,16 +289,19 @@ bool settled(std::size_t index, long long now, bool look_at_mask) {
   return false;
 }
 
-// Where the parked thread was interrupted and what its registers and top stack words hold.
-void read_state(const ucontext_t& context, ThreadState* state) {
+// Where the parked thread was interrupted, what its registers and stack hold, and the
+// contexts of handlers it was running when the hold signal came.
+void read_state(const ucontext_t& context, BlockHolding blocks, ThreadState* state) {
   const greg_t* registers = context.uc_mcontext.gregs;
-  state->ip = static_cast<std::uintptr_t>(registers[REG_EIP]);
+  Position stopped;
+  stopped.ip = static_cast<std::uintptr_t>(registers[REG_EIP]);
   const int order[] = {REG_EAX, REG_ECX, REG_EDX, REG_EBX, REG_ESI, REG_EDI, REG_EBP};
   for (std::size_t i = 0; i < sizeof order / sizeof order[0]; ++i) {
-    state->registers[i] = static_cast<std::uintptr_t>(registers[order[i]]);
+    stopped.registers[i] = static_cast<std::uintptr_t>(registers[order[i]]);
   }
-  state->stack_words = read_stack_words(static_cast<std::uintptr_t>(registers[REG_ESP]),
-                                        state->stack, kStackWordsChecked);
+  auto selector = [&](int reg) { return static_cast<std::uint16_t>(registers[reg] & 0xFFFF); };
+  const Selectors own{selector(REG_CS), selector(REG_SS), selector(REG_DS), selector(REG_ES)};
+  read_thread_state(stopped, static_cast<std::uintptr_t>(registers[REG_ESP]), own, blocks, state);
 }
 
 bool is_parked(int tid, std::size_t count) {
@@ -375,12 +379,12 @@ void wait_for_answers(std::size_t from, std::size_t to) {
 // What the commit works with is fixed here: a thread that answers later still waits for the
 // release, but its context is neither read nor moved. Returns whether every listed thread is
 // held or gone.
-bool read_answered(std::size_t count) {
+bool read_answered(std::size_t count, BlockHolding blocks) {
   std::size_t gone = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (answered(i)) {
       held_parked[held_count] = i;
-      read_state(*parked[i].context, &states[held_count++]);
+      read_state(*parked[i].context, blocks, &states[held_count++]);
     } else {
       gone += parked[i].tid == 0;
     }
@@ -404,7 +408,7 @@ constexpr void count_late_found(std::size_t) {}
 // later listing. Once every listed thread has answered no held thread can start another, so a
 // listing that finds none new ends the hold; past kMaxListings it ends with the threads not
 // known to be all held.
-void hold_other_threads(const HANDLE*, std::size_t) {
+void hold_other_threads(const HANDLE*, std::size_t, BlockHolding blocks) {
   __atomic_store_n(&parked_count, 0, __ATOMIC_RELEASE);
   held_count = 0;
   every_thread_held = false;
@@ -431,7 +435,7 @@ void hold_other_threads(const HANDLE*, std::size_t) {
     wait_for_answers(before, count);
   }
   if (count == 0) hold_signal = 0;  // alone: no handler was installed
-  const bool all_answered = read_answered(count);
+  const bool all_answered = read_answered(count, blocks);
   every_thread_held = none_new && !too_many && all_answered;
 }
 
@@ -457,9 +461,14 @@ const ThreadState& held_thread(std::size_t index) {
   return states[index];
 }
 
-void move_held_thread(std::size_t index, std::uintptr_t ip) {
-  parked[held_parked[index]].context->uc_mcontext.gregs[REG_EIP] = static_cast<greg_t>(ip);
-  states[index].ip = ip;
+void move_held_thread(std::size_t index, std::size_t position, std::uintptr_t ip) {
+  ThreadState& state = states[index];
+  if (position == 0) {
+    parked[held_parked[index]].context->uc_mcontext.gregs[REG_EIP] = static_cast<greg_t>(ip);
+  } else {
+    *state.saved_ip[position] = ip;
+  }
+  state.positions[position].ip = ip;
 }
 
 void release_held_threads() {

@@ -10,6 +10,7 @@
 
 #include "ending_threads.h"
 #include "os.h"
+#include "thread_state.h"
 
 namespace hookkit::os {
 namespace {
@@ -61,6 +62,8 @@ HANDLE stopped[kMaxHeld + kMaxNamed];
 ThreadState states[kMaxHeld + kMaxNamed];
 std::size_t stopped_count = 0;
 bool every_thread_held = false;
+// What the current hold looks for deep in the stacks.
+BlockHolding hold_blocks = nullptr;
 
 #ifdef HOOKKIT_TEST_SEAMS
 std::size_t late_found = 0;
@@ -219,24 +222,29 @@ bool has_not_started(HANDLE thread) {
          information.teb == nullptr;
 }
 
-// Where the thread stopped and what its registers and top stack words hold. Reading the
-// context also waits until a suspended thread has really stopped: SuspendThread only asks.
-bool read_state(HANDLE thread, ThreadState* state) {
+// Where the thread stopped, what its registers and stack hold, and the contexts of exception
+// handlers it is running. Reading the context also waits until a suspended thread has really
+// stopped: SuspendThread only asks.
+bool read_state(HANDLE thread, BlockHolding blocks, ThreadState* state) {
   CONTEXT context = {};
-  context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER;
+  context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER | CONTEXT_SEGMENTS;
   if (!GetThreadContext(thread, &context)) return false;
-  state->ip = context.Eip;
+  Position stopped;
+  stopped.ip = context.Eip;
   const DWORD registers[] = {context.Eax, context.Ecx, context.Edx, context.Ebx,
                              context.Esi, context.Edi, context.Ebp};
   for (std::size_t i = 0; i < sizeof registers / sizeof registers[0]; ++i) {
-    state->registers[i] = registers[i];
+    stopped.registers[i] = registers[i];
   }
-  state->stack_words = read_stack_words(context.Esp, state->stack, kStackWordsChecked);
+  auto selector = [](DWORD value) { return static_cast<std::uint16_t>(value & 0xFFFF); };
+  const Selectors own{selector(context.SegCs), selector(context.SegSs), selector(context.SegDs),
+                      selector(context.SegEs)};
+  read_thread_state(stopped, context.Esp, own, blocks, state);
   return true;
 }
 
 bool add_stopped(HANDLE thread) {
-  if (!read_state(thread, &states[stopped_count])) return false;
+  if (!read_state(thread, hold_blocks, &states[stopped_count])) return false;
   stopped[stopped_count++] = thread;
   return true;
 }
@@ -331,7 +339,8 @@ void leave_thread_unheld(unsigned long thread_id) {
 }
 #endif
 
-void hold_other_threads(const HANDLE* named, std::size_t named_count) {
+void hold_other_threads(const HANDLE* named, std::size_t named_count, BlockHolding blocks) {
+  hold_blocks = blocks;
   opened_count = 0;
   stopped_count = 0;
   every_thread_held = false;
@@ -365,12 +374,19 @@ const ThreadState& held_thread(std::size_t index) {
   return states[index];
 }
 
-void move_held_thread(std::size_t index, std::uintptr_t ip) {
+void move_held_thread(std::size_t index, std::size_t position, std::uintptr_t ip) {
+  ThreadState& state = states[index];
+  if (position > 0) {
+    // In the thread's own stack, which stands still while the thread is suspended.
+    *state.saved_ip[position] = ip;
+    state.positions[position].ip = ip;
+    return;
+  }
   CONTEXT context = {};
   context.ContextFlags = CONTEXT_CONTROL;
   if (!GetThreadContext(stopped[index], &context)) return;
   context.Eip = static_cast<DWORD>(ip);
-  if (SetThreadContext(stopped[index], &context)) states[index].ip = ip;
+  if (SetThreadContext(stopped[index], &context)) state.positions[0].ip = ip;
 }
 
 void release_held_threads() {

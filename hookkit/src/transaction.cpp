@@ -154,8 +154,8 @@ Error Transaction::commit(void*** failed_slot) {
   }
   // The other threads stand still from before the first byte is read for planning until the
   // last block is freed, on the failure path too; the named ones until the transaction ends.
-  const Error error =
-      os::while_others_held(threads_, thread_count_, [&] { return apply(failed_slot); });
+  const Error error = os::while_others_held(threads_, thread_count_, &block_holding,
+                                            [&] { return apply(failed_slot); });
   finish();
   return error;
 }
@@ -251,12 +251,16 @@ void Transaction::undo_writes(std::size_t attempted) {
   free_or_retire_attach_blocks(attempted, os::held_every_thread());
 }
 
-// Moves each stopped thread to where `where` says it continues.
+// Moves each position of each stopped thread (where it stopped, and each context a handler
+// it runs will return to) to where `where` says it continues.
 void Transaction::move_threads(std::uintptr_t (Transaction::*where)(std::uintptr_t) const) const {
   for (std::size_t i = 0; i < os::held_thread_count(); ++i) {
-    const std::uintptr_t ip = os::held_thread(i).ip;
-    const std::uintptr_t moved = (this->*where)(ip);
-    if (moved != ip) os::move_held_thread(i, moved);
+    const os::ThreadState& state = os::held_thread(i);
+    for (std::size_t p = 0; p < state.position_count; ++p) {
+      const std::uintptr_t ip = state.positions[p].ip;
+      const std::uintptr_t moved = (this->*where)(ip);
+      if (moved != ip) os::move_held_thread(i, p, moved);
+    }
   }
 }
 
@@ -393,14 +397,28 @@ void Transaction::free_or_retire_attach_blocks(std::size_t attempted, bool every
 
 namespace {
 
-bool refers_to(const os::ThreadState& state, const HookBlock* block) {
+bool refers_to(const os::Position& position, const HookBlock* block) {
   const std::uintptr_t begin = address_of(block);
-  if (within(state.ip, begin, kBlockSize)) return true;
-  for (std::uintptr_t value : state.registers) {
+  if (within(position.ip, begin, kBlockSize)) return true;
+  for (std::uintptr_t value : position.registers) {
     if (within(value, begin, kBlockSize)) return true;
   }
-  for (std::size_t i = 0; i < state.stack_words; ++i) {
-    if (within(state.stack[i], begin, kBlockSize)) return true;
+  for (std::size_t i = 0; i < position.stack_words; ++i) {
+    if (within(position.stack[i], begin, kBlockSize)) return true;
+  }
+  return false;
+}
+
+// A position the thread resumes at, or a word deeper on its stack, that leads into the block.
+// The deeper words stand for contexts that could not be recognized: their positions are not
+// moved, but the blocks they may return into are kept.
+bool refers_to(const os::ThreadState& state, const HookBlock* block) {
+  for (std::size_t p = 0; p < state.position_count; ++p) {
+    if (refers_to(state.positions[p], block)) return true;
+  }
+  if (state.deep_overflow) return true;
+  for (std::size_t i = 0; i < state.deep_count; ++i) {
+    if (state.deep[i] == address_of(block)) return true;
   }
   return false;
 }

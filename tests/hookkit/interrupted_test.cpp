@@ -1,0 +1,279 @@
+// A thread interrupted inside hooked code: a routine whose loop lies in the bytes a hook
+// steals, a thread spinning in it, and a handler interrupting that thread again and again (on
+// Linux a signal handler with an empty mask, on Windows a vectored exception handler after a
+// PAGE_GUARD fault inside the routine) while the main thread attaches and detaches the hook
+// commit after commit. When the hold stops the thread inside the handler, the position the
+// handler will return to lies in a context saved deep on the thread's stack: it must be moved
+// out of rewritten bytes like the thread's own, and a block it may return into kept.
+//
+// HOOKKIT_THREAD_CYCLES multiplies the cycles; the long runs (MODS_LONG=1) run ten times as
+// many.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+#include "code_page.h"
+#include "detours.h"
+#include "one_hook.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using hookkit_test::Change;
+using hookkit_test::CodePage;
+using hookkit_test::Routine;
+
+#ifdef _WIN32
+LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault) {
+  std::fprintf(stderr, "fault 0x%08lx at %p\n", fault->ExceptionRecord->ExceptionCode,
+               fault->ExceptionRecord->ExceptionAddress);
+  std::fflush(stderr);
+  TerminateProcess(GetCurrentProcess(), 70);
+  return EXCEPTION_EXECUTE_HANDLER;
+}
+const bool kEndsOnFault = (SetUnhandledExceptionFilter(&EndOnFault), true);
+#endif
+
+long cycles(long base) {
+  const char* factor = std::getenv("HOOKKIT_THREAD_CYCLES");
+  const char* long_runs = std::getenv("MODS_LONG");
+  const bool longer = long_runs != nullptr && long_runs[0] == '1' && long_runs[1] == '\0';
+  const double times = factor != nullptr ? std::atof(factor) : longer ? 10.0 : 1.0;
+  return times > 0 ? static_cast<long>(base * times + 0.5) : base;
+}
+
+// nop; dec dword [ecx]; jnz back to the nop; mov eax,19; ret. All three instructions of the
+// loop are stolen, so an interrupted position inside it lies in rewritten bytes on attach and
+// in the trampoline on detach.
+const std::vector<std::uint8_t> kLoopsInItsStolenBytes = {0x90, 0xFF, 0x09, 0x75, 0xFB, 0xB8,
+                                                          0x13, 0x00, 0x00, 0x00, 0xC3};
+
+Routine original = nullptr;
+int __attribute__((fastcall)) Detour(int x) {
+  return original(x) + 1000;
+}
+
+LONG change(Change kind) {
+  return hookkit_test::change_hook(kind, reinterpret_cast<void**>(&original),
+                                   reinterpret_cast<void*>(&Detour),
+                                   hookkit_test::current_thread());
+}
+
+// The spinner's loop counter, alone in a page of its own (on Windows the page is guarded).
+struct CounterPage {
+  CounterPage() {
+#ifdef _WIN32
+    base = static_cast<volatile int*>(
+        VirtualAlloc(nullptr, kPage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+#else
+    base = static_cast<volatile int*>(aligned_alloc(kPage, kPage));
+#endif
+  }
+  ~CounterPage() {
+#ifdef _WIN32
+    VirtualFree(const_cast<int*>(base), 0, MEM_RELEASE);
+#else
+    std::free(const_cast<int*>(base));
+#endif
+  }
+  static constexpr std::size_t kPage = 4096;
+  volatile int* base;
+};
+
+// Calls the routine again and again, each call looping a few thousand times in its first
+// bytes; the result tells whether the call went through the hook.
+class Spinner {
+ public:
+  Spinner(Routine routine, volatile int* counter)
+      : routine_(routine), counter_(counter), thread_([this] { run(); }) {
+    while (calls_.load() == 0) std::this_thread::yield();
+  }
+  ~Spinner() {
+    stop_.store(true);
+    thread_.join();
+  }
+  long long calls() const { return calls_.load(); }
+  long long hooked() const { return hooked_.load(); }
+  long long wrong() const { return wrong_.load(); }
+  int first_wrong() const { return first_wrong_.load(); }
+  unsigned long id() const { return id_.load(); }
+
+ private:
+  void run() {
+#ifdef _WIN32
+    id_.store(GetCurrentThreadId());
+#else
+    id_.store(static_cast<unsigned long>(syscall(SYS_gettid)));
+#endif
+    while (!stop_.load(std::memory_order_relaxed)) {
+      *counter_ = 4000;
+      const int result = routine_(static_cast<int>(reinterpret_cast<std::intptr_t>(counter_)));
+      if (result == 1019) hooked_.fetch_add(1, std::memory_order_relaxed);
+      if (result != 19 && result != 1019 && wrong_.fetch_add(1) == 0) first_wrong_.store(result);
+      calls_.fetch_add(1, std::memory_order_relaxed);
+    }
+  }
+
+  Routine routine_;
+  volatile int* counter_;
+  std::atomic<bool> stop_{false};
+  std::atomic<long long> calls_{0};
+  std::atomic<long long> hooked_{0};
+  std::atomic<long long> wrong_{0};
+  std::atomic<int> first_wrong_{0};
+  std::atomic<unsigned long> id_{0};
+  std::thread thread_;
+};
+
+// Handlers that were entered, and a handler's own work: long enough that a hold often stops
+// the thread inside it.
+std::atomic<long long> interruptions{0};
+void work_a_while() {
+  for (volatile int i = 0; i < 2000; ++i) {
+  }
+  interruptions.fetch_add(1, std::memory_order_relaxed);
+}
+
+#ifdef _WIN32
+
+volatile int* guarded = nullptr;
+
+LONG WINAPI OnGuardPage(EXCEPTION_POINTERS* fault) {
+  const EXCEPTION_RECORD* record = fault->ExceptionRecord;
+  if (record->ExceptionCode != STATUS_GUARD_PAGE_VIOLATION || record->NumberParameters < 2 ||
+      record->ExceptionInformation[1] != reinterpret_cast<ULONG_PTR>(guarded)) {
+    return EXCEPTION_CONTINUE_SEARCH;
+  }
+  work_a_while();
+  return EXCEPTION_CONTINUE_EXECUTION;  // the guard is gone: the access runs again and passes
+}
+
+// Guards the counter's page again each time the spinner has taken the last fault.
+class Interrupter {
+ public:
+  Interrupter(const Spinner&, volatile int* counter)
+      : handler_((guarded = counter, AddVectoredExceptionHandler(1, &OnGuardPage))),
+        thread_([this, counter] {
+          while (!stop_.load()) {
+            const long long seen = interruptions.load();
+            DWORD old = 0;
+            VirtualProtect(const_cast<int*>(counter), CounterPage::kPage,
+                           PAGE_READWRITE | PAGE_GUARD, &old);
+            while (interruptions.load() == seen && !stop_.load()) std::this_thread::yield();
+          }
+        }) {}
+  ~Interrupter() {
+    stop_.store(true);
+    thread_.join();
+    RemoveVectoredExceptionHandler(handler_);
+  }
+
+ private:
+  void* handler_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+#else
+
+void OnSignalInfo(int, siginfo_t*, void*) {
+  work_a_while();
+}
+void OnSignal(int) {
+  work_a_while();
+}
+
+// Sends the spinner SIGUSR1 again and again, one at a time; the handler has an empty mask.
+class Interrupter {
+ public:
+  Interrupter(const Spinner& spinner, bool with_info) {
+    struct sigaction action = {};
+    if (with_info) {
+      action.sa_sigaction = &OnSignalInfo;
+      action.sa_flags = SA_SIGINFO | SA_RESTART;
+    } else {
+      action.sa_handler = &OnSignal;
+      action.sa_flags = SA_RESTART;
+    }
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGUSR1, &action, &previous_);
+    const auto tid = static_cast<pid_t>(spinner.id());
+    thread_ = std::thread([this, tid] {
+      while (!stop_.load()) {
+        const long long seen = interruptions.load();
+        syscall(SYS_tgkill, getpid(), tid, SIGUSR1);
+        while (interruptions.load() == seen && !stop_.load()) std::this_thread::yield();
+      }
+    });
+  }
+  ~Interrupter() {
+    stop_.store(true);
+    thread_.join();
+    sigaction(SIGUSR1, &previous_, nullptr);
+  }
+
+ private:
+  struct sigaction previous_ = {};
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+#endif
+
+#ifdef _WIN32
+constexpr long kCycles = 1500;
+#else
+constexpr long kCycles = 5000;
+#endif
+
+void RunInterrupted(bool with_info) {
+  CodePage page;
+  const std::uint8_t* target = page.put(0, kLoopsInItsStolenBytes);
+  const auto routine = reinterpret_cast<Routine>(target);
+  original = routine;
+  CounterPage counter;
+  Spinner spinner(routine, counter.base);
+#ifdef _WIN32
+  (void)with_info;
+  Interrupter interrupter(spinner, counter.base);
+#else
+  Interrupter interrupter(spinner, with_info);
+#endif
+  interruptions.store(0);
+  long done = 0;
+  for (; done < cycles(kCycles) && spinner.wrong() == 0 && !::testing::Test::HasFailure(); ++done) {
+    EXPECT_EQ(change(Change::kAttach), NO_ERROR);
+    EXPECT_EQ(change(Change::kDetach), NO_ERROR);
+  }
+  std::printf("%ld cycles, %lld calls, %lld hooked, %lld interruptions\n", done, spinner.calls(),
+              spinner.hooked(), interruptions.load());
+  EXPECT_EQ(spinner.wrong(), 0) << "first wrong result " << spinner.first_wrong();
+  EXPECT_GT(interruptions.load(), done) << "the handler seldom ran: the case shows little";
+  EXPECT_EQ(hookkit_test::bytes_at(target, kLoopsInItsStolenBytes.size()), kLoopsInItsStolenBytes);
+}
+
+#ifdef _WIN32
+TEST(InterruptedThread, AnExceptionHandlerAfterAGuardPageFaultResumesSafely) {
+  RunInterrupted(false);
+}
+#else
+TEST(InterruptedThread, ASignalHandlerWithSigInfoResumesSafely) {
+  RunInterrupted(true);
+}
+TEST(InterruptedThread, APlainSignalHandlerResumesSafely) {
+  RunInterrupted(false);
+}
+#endif
+
+}  // namespace
