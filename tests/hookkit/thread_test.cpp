@@ -838,6 +838,27 @@ TEST(ParkedThread, InsideTheTrampolineIsMovedBackIntoTheRoutine) {
   ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
 }
 
+// A widened branch ahead of the loop shifts every later copy in the trampoline: jz to the next
+// instruction (6 bytes as a copy); dec dword [ecx] (source offset 2, copy at 6); jnz back to
+// it (source 4, copy at 8, widened too); mov eax,19; ret. The thread spins at
+// both offsets where the two differ, and each attach and detach finds it at one of them: it
+// must be moved by the copy's offset into the trampoline and by the source's back out.
+const std::vector<std::uint8_t> kWidenedBranchFirst = {0x74, 0x00, 0xFF, 0x09, 0x75, 0xFC,
+                                                       0xB8, 0x13, 0x00, 0x00, 0x00, 0xC3};
+
+TEST(ParkedThread, AfterAWidenedBranchIsMovedByEachCopysOwnOffset) {
+  Hookable routine(kWidenedBranchFirst);
+  for (int cycle = 0; cycle < 24 && !HasFailure(); ++cycle) {
+    Spinner spinner(routine.routine);
+    ASSERT_EQ(change(Change::kAttach), NO_ERROR);
+    ASSERT_EQ(change(Change::kDetach), NO_ERROR);
+    EXPECT_EQ(spinner.let_go(), 19) << "cycle " << cycle;
+  }
+  EXPECT_TRUE(routine.restored());
+  int one = 1;
+  EXPECT_EQ(routine.routine(static_cast<int>(reinterpret_cast<std::intptr_t>(&one))), 19);
+}
+
 // A detour that has loaded its slot into a register and waits before jumping there (as a call
 // through the slot does between the load and the call): the removed block must stay intact
 // until the thread has left it, and a later commit frees it. Machine code, so that the
