@@ -31,20 +31,45 @@ Error Transaction::record(Error error, void** slot) {
   return error;
 }
 
+#ifdef HOOKKIT_TEST_SEAMS
+int begin_window_spins = 0;
+void widen_begin_window(int spins) {
+  __atomic_store_n(&begin_window_spins, spins, __ATOMIC_RELAXED);
+}
+#endif
+
+namespace {
+
+// Tests only: a pause between the first look at the owner and the taking, where threads
+// beginning at once would both find the transaction free.
+void pause_before_taking() {
+#ifdef HOOKKIT_TEST_SEAMS
+  const int spins = __atomic_load_n(&begin_window_spins, __ATOMIC_RELAXED);
+  for (volatile int i = 0; i < spins; i = i + 1) {
+  }
+#endif
+}
+
+}  // namespace
+
 // One atomic step: of threads beginning at once, one owns the transaction; a thread that finds
-// it taken changes nothing (the owner's own second begin is recorded as its error).
+// it taken changes nothing (the owner's own second begin is recorded as its error). A first
+// look spares the locked step when the transaction is plainly taken.
 Error Transaction::begin() {
   const unsigned long self = os::current_thread_id();
-  unsigned long owner = 0;
-  if (!__atomic_compare_exchange_n(&owner_, &owner, self, false, __ATOMIC_ACQUIRE,
-                                   __ATOMIC_ACQUIRE)) {
-    const Error error = fail(ErrorCode::kTransactionOpen, 0);
-    if (owner == self) last_error_ = error;
-    return error;
+  unsigned long owner = __atomic_load_n(&owner_, __ATOMIC_ACQUIRE);
+  if (owner == 0) {
+    pause_before_taking();
+    if (__atomic_compare_exchange_n(&owner_, &owner, self, false, __ATOMIC_ACQUIRE,
+                                    __ATOMIC_ACQUIRE)) {
+      error_ = Error{};
+      error_slot_ = nullptr;
+      return Error{};
+    }
   }
-  error_ = Error{};
-  error_slot_ = nullptr;
-  return Error{};
+  const Error error = fail(ErrorCode::kTransactionOpen, 0);
+  if (owner == self) last_error_ = error;
+  return error;
 }
 
 // Whether the calling thread began the open transaction. Nothing is written either way: the

@@ -109,4 +109,10 @@ class Transaction {
 // The process-wide transaction of this copy of hookkit.
 Transaction& transaction();
 
+#ifdef HOOKKIT_TEST_SEAMS
+// Tests only (never in a mod's copy): every begin spins this many times between finding the
+// transaction free and taking it, so that racing begins meet there; 0 none.
+void widen_begin_window(int spins);
+#endif
+
 }  // namespace hookkit
