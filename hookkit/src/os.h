@@ -132,6 +132,9 @@ std::size_t threads_found_by_later_listings();
 // The hold leaves the thread with this id running, as if
 // it could not be suspended. 0 holds every thread again.
 void leave_thread_unheld(unsigned long thread_id);
+// Runs `step` once in the next hold, after the threads of its first listing are stopped and
+// before it lists again (a thread the step starts is one started during the hold); null none.
+void between_listings_once(void (*step)());
 // Linux: every held thread sleeps this long in the handler after it has counted itself out,
 // as if preempted there; 0 none.
 void delay_leaving_the_handler(long nanoseconds);

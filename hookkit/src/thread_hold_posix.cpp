@@ -397,8 +397,15 @@ std::size_t late_found = 0;
 void count_late_found(std::size_t threads) {
   late_found += threads;
 }
+void (*between_listings)() = nullptr;
+void run_between_listings() {
+  void (*step)() = between_listings;
+  between_listings = nullptr;
+  if (step != nullptr) step();
+}
 #else
 constexpr void count_late_found(std::size_t) {}
+constexpr void run_between_listings() {}
 #endif
 
 }  // namespace
@@ -433,6 +440,7 @@ void hold_other_threads(const HANDLE*, std::size_t, BlockHolding blocks) {
     if (listing > 0) count_late_found(count - before);
     signal_threads(before, count);
     wait_for_answers(before, count);
+    run_between_listings();
   }
   if (count == 0) hold_signal = 0;  // alone: no handler was installed
   const bool all_answered = read_answered(count, blocks);
@@ -442,6 +450,10 @@ void hold_other_threads(const HANDLE*, std::size_t, BlockHolding blocks) {
 #ifdef HOOKKIT_TEST_SEAMS
 std::size_t threads_found_by_later_listings() {
   return late_found;
+}
+
+void between_listings_once(void (*step)()) {
+  between_listings = step;
 }
 
 void delay_leaving_the_handler(long nanoseconds) {

@@ -70,12 +70,19 @@ std::size_t late_found = 0;
 void count_late_found(std::size_t threads) {
   late_found += threads;
 }
+void (*between_listings)() = nullptr;
+void run_between_listings() {
+  void (*step)() = between_listings;
+  between_listings = nullptr;
+  if (step != nullptr) step();
+}
 DWORD left_unheld = 0;
 bool is_left_unheld(DWORD id) {
   return id != 0 && id == left_unheld;
 }
 #else
 constexpr void count_late_found(std::size_t) {}
+constexpr void run_between_listings() {}
 constexpr bool is_left_unheld(DWORD) {
   return false;
 }
@@ -334,6 +341,10 @@ std::size_t threads_found_by_later_listings() {
   return late_found;
 }
 
+void between_listings_once(void (*step)()) {
+  between_listings = step;
+}
+
 void leave_thread_unheld(unsigned long thread_id) {
   left_unheld = static_cast<DWORD>(thread_id);
 }
@@ -356,6 +367,7 @@ void hold_other_threads(const HANDLE* named, std::size_t named_count, BlockHoldi
     if (listing > 0) count_late_found(opened_count - before);
     suspend_threads(before, opened_count, &missed);
     read_threads(before, opened_count, &missed);
+    run_between_listings();
   }
   for (std::size_t i = 0; i < named_count && i < kMaxNamed; ++i) add_stopped(named[i]);
   close_ended_threads();

@@ -907,6 +907,47 @@ TEST(ParkedThread, ABlockWhoseAddressAThreadHoldsIsKeptThenFreed) {
   EXPECT_FALSE(is_allocated(block)) << "kept after no thread used it";
 }
 
+// A thread started while a hold is under way is found by a later listing and held: it does not
+// run on until the release. The tests' copy of hookkit starts it at the one moment that shows
+// the rule, after the threads of the first listing are stopped and before the next listing;
+// the step waits until the new thread runs.
+std::atomic<long long> late_thread_steps{0};
+std::atomic<bool> late_thread_stop{false};
+std::thread late_thread;
+void StartALateThread() {
+  late_thread = std::thread([] {
+    while (!late_thread_stop.load()) late_thread_steps.fetch_add(1);
+  });
+  while (late_thread_steps.load() == 0) std::this_thread::yield();
+}
+
+TEST(Threads, AThreadStartedBetweenListingsIsHeldToo) {
+  std::atomic<bool> stop{false};
+  std::atomic<bool> running{false};
+  std::thread listed([&] {
+    running.store(true);
+    while (!stop.load()) {
+    }
+  });
+  while (!running.load()) std::this_thread::yield();
+  hookkit::os::between_listings_once(&StartALateThread);
+  hookkit::os::hold_other_threads(nullptr, 0);
+  const bool every = hookkit::os::held_every_thread();
+  const std::size_t held = hookkit::os::held_thread_count();
+  const long long before = late_thread_steps.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const long long after = late_thread_steps.load();
+  hookkit::os::release_held_threads();
+  EXPECT_TRUE(every);
+  EXPECT_EQ(held, 2u) << "the thread started during the hold was not held";
+  EXPECT_EQ(after, before) << "the thread started during the hold ran on";
+  while (late_thread_steps.load() == after) std::this_thread::yield();  // released
+  late_thread_stop.store(true);
+  late_thread.join();
+  stop.store(true);
+  listed.join();
+}
+
 // Threads come and go, one at a time, each held by one hold while it runs: more of them in
 // all than a hold can take at once (256), yet every hold holds every thread, so what the hold
 // keeps of a thread (on Windows its handle) goes once the thread has ended.
