@@ -139,10 +139,13 @@ class Spinner {
 // Handlers that were entered, and a handler's own work: long enough that a hold often stops
 // the thread inside it.
 std::atomic<long long> interruptions{0};
-void work_a_while() {
-  for (volatile int i = 0; i < 2000; ++i) {
+std::atomic<int> inside_handler{0};
+void work_a_while(int steps = 2000) {
+  inside_handler.fetch_add(1);
+  for (volatile int i = 0; i < steps; i = i + 1) {
   }
   interruptions.fetch_add(1, std::memory_order_relaxed);
+  inside_handler.fetch_sub(1);
 }
 
 #ifdef _WIN32
@@ -187,30 +190,50 @@ class Interrupter {
 
 #else
 
+enum class Handler {
+  kWithInfo,        // SA_SIGINFO
+  kPlain,           // no SA_SIGINFO: the kernel's other frame layout
+  kHidingItsFrame,  // SA_SIGINFO, and the handler rewrites a word the frame is known by
+};
+
 void OnSignalInfo(int, siginfo_t*, void*) {
   work_a_while();
 }
 void OnSignal(int) {
   work_a_while();
 }
+// The kernel keeps the interrupted stack pointer twice in the frame and resumes from the
+// first; changing the second leaves the frame working but no longer recognized. A hold that
+// comes with the signal stops the thread before the handler has run: it works longer, so
+// that most holds find the frame changed.
+void OnSignalHidingItsFrame(int, siginfo_t*, void* context) {
+  static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_UESP] = 0;
+  work_a_while(20000);
+}
 
 // Sends the spinner SIGUSR1 again and again, one at a time; the handler has an empty mask.
 class Interrupter {
  public:
-  Interrupter(const Spinner& spinner, bool with_info) {
+  Interrupter(const Spinner& spinner, Handler handler, volatile int* counter) : counter_(counter) {
     struct sigaction action = {};
-    if (with_info) {
-      action.sa_sigaction = &OnSignalInfo;
-      action.sa_flags = SA_SIGINFO | SA_RESTART;
-    } else {
+    if (handler == Handler::kPlain) {
       action.sa_handler = &OnSignal;
       action.sa_flags = SA_RESTART;
+    } else {
+      action.sa_sigaction = handler == Handler::kWithInfo ? &OnSignalInfo : &OnSignalHidingItsFrame;
+      action.sa_flags = SA_SIGINFO | SA_RESTART;
     }
     sigemptyset(&action.sa_mask);
     sigaction(SIGUSR1, &action, &previous_);
     const auto tid = static_cast<pid_t>(spinner.id());
     thread_ = std::thread([this, tid] {
       while (!stop_.load()) {
+        if (paused_.load()) {
+          idle_.store(true);
+          std::this_thread::yield();
+          continue;
+        }
+        idle_.store(false);
         const long long seen = interruptions.load();
         syscall(SYS_tgkill, getpid(), tid, SIGUSR1);
         while (interruptions.load() == seen && !stop_.load()) std::this_thread::yield();
@@ -222,10 +245,25 @@ class Interrupter {
     thread_.join();
     sigaction(SIGUSR1, &previous_, nullptr);
   }
+  // Returns once no signal is on its way and the spinner has run its loop again after the
+  // last handler: it is in no handler now.
+  void pause() {
+    paused_.store(true);
+    while (!idle_.load() || inside_handler.load() != 0) std::this_thread::yield();
+    const int seen = *counter_;
+    while (*counter_ == seen) std::this_thread::yield();
+  }
+  void resume() {
+    idle_.store(false);
+    paused_.store(false);
+  }
 
  private:
+  volatile int* counter_;
   struct sigaction previous_ = {};
   std::atomic<bool> stop_{false};
+  std::atomic<bool> paused_{false};
+  std::atomic<bool> idle_{false};
   std::thread thread_;
 };
 
@@ -237,7 +275,11 @@ constexpr long kCycles = 1500;
 constexpr long kCycles = 5000;
 #endif
 
-void RunInterrupted(bool with_info) {
+#ifdef _WIN32
+enum class Handler { kVectored };
+#endif
+
+void RunInterrupted(Handler handler) {
   CodePage page;
   const std::uint8_t* target = page.put(0, kLoopsInItsStolenBytes);
   const auto routine = reinterpret_cast<Routine>(target);
@@ -245,15 +287,21 @@ void RunInterrupted(bool with_info) {
   CounterPage counter;
   Spinner spinner(routine, counter.base);
 #ifdef _WIN32
-  (void)with_info;
+  (void)handler;
   Interrupter interrupter(spinner, counter.base);
+  const bool hides_its_frame = false;
 #else
-  Interrupter interrupter(spinner, with_info);
+  Interrupter interrupter(spinner, handler, counter.base);
+  const bool hides_its_frame = handler == Handler::kHidingItsFrame;
 #endif
   interruptions.store(0);
   long done = 0;
   for (; done < cycles(kCycles) && spinner.wrong() == 0 && !::testing::Test::HasFailure(); ++done) {
+    // A frame that is not recognized cannot be moved: such a handler runs only while the hook
+    // is taken out, where keeping the block it may return into is enough.
+    if (hides_its_frame) interrupter.pause();
     EXPECT_EQ(change(Change::kAttach), NO_ERROR);
+    if (hides_its_frame) interrupter.resume();
     EXPECT_EQ(change(Change::kDetach), NO_ERROR);
   }
   std::printf("%ld cycles, %lld calls, %lld hooked, %lld interruptions\n", done, spinner.calls(),
@@ -265,14 +313,19 @@ void RunInterrupted(bool with_info) {
 
 #ifdef _WIN32
 TEST(InterruptedThread, AnExceptionHandlerAfterAGuardPageFaultResumesSafely) {
-  RunInterrupted(false);
+  RunInterrupted(Handler::kVectored);
 }
 #else
 TEST(InterruptedThread, ASignalHandlerWithSigInfoResumesSafely) {
-  RunInterrupted(true);
+  RunInterrupted(Handler::kWithInfo);
 }
 TEST(InterruptedThread, APlainSignalHandlerResumesSafely) {
-  RunInterrupted(false);
+  RunInterrupted(Handler::kPlain);
+}
+// The block such a handler may return into is kept (retired, not freed) from the words deeper
+// on the stack that point into it.
+TEST(InterruptedThread, AHandlerWhoseFrameIsNotRecognizedReturnsIntoAKeptBlock) {
+  RunInterrupted(Handler::kHidingItsFrame);
 }
 #endif
 
