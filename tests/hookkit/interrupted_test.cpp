@@ -289,19 +289,22 @@ void RunInterrupted(Handler handler) {
 #ifdef _WIN32
   (void)handler;
   Interrupter interrupter(spinner, counter.base);
-  const bool hides_its_frame = false;
 #else
   Interrupter interrupter(spinner, handler, counter.base);
+  // A frame that is not recognized cannot be moved: such a handler runs only while the hook
+  // is taken out, where keeping the block it may return into is enough.
   const bool hides_its_frame = handler == Handler::kHidingItsFrame;
 #endif
   interruptions.store(0);
   long done = 0;
   for (; done < cycles(kCycles) && spinner.wrong() == 0 && !::testing::Test::HasFailure(); ++done) {
-    // A frame that is not recognized cannot be moved: such a handler runs only while the hook
-    // is taken out, where keeping the block it may return into is enough.
+#ifndef _WIN32
     if (hides_its_frame) interrupter.pause();
+#endif
     EXPECT_EQ(change(Change::kAttach), NO_ERROR);
+#ifndef _WIN32
     if (hides_its_frame) interrupter.resume();
+#endif
     EXPECT_EQ(change(Change::kDetach), NO_ERROR);
   }
   std::printf("%ld cycles, %lld calls, %lld hooked, %lld interruptions\n", done, spinner.calls(),
