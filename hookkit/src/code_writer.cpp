@@ -143,19 +143,23 @@ Error CodeWriter::logged_write(std::uintptr_t address, const void* bytes, std::s
   entry.size = static_cast<std::uint8_t>(size);
   entry.live = live;
   std::memcpy(entry.bytes, reinterpret_cast<const void*>(address), size);
-  // Logged before the pages are touched: a write that failed part-way is undone too.
+  // Logged before the pages are touched: a write that failed part-way is undone too. One that
+  // changed nothing (the page was refused) needs no undo.
   ++count_;
   if (refused_by_test() || !put_code(address, bytes, size, live)) {
+    if (std::memcmp(entry.bytes, reinterpret_cast<const void*>(address), size) == 0) --count_;
     return fail(ErrorCode::kProtectFailed, address);
   }
   return Error{};
 }
 
-void CodeWriter::undo() {
+bool CodeWriter::undo() {
+  bool undone = true;
   while (count_ > 0) {
     const Entry& entry = log_[--count_];
-    put_code(entry.address, entry.bytes, entry.size, entry.live);
+    undone = put_code(entry.address, entry.bytes, entry.size, entry.live) && undone;
   }
+  return undone;
 }
 
 }  // namespace hookkit

@@ -32,8 +32,9 @@ class CodeWriter {
   // trampoline, an entry thunk), so that an arriving thread never runs a mix of old and new
   // bytes: see store_live. The undo puts the old bytes back the same way.
   Error write_live(std::uintptr_t address, const void* bytes, std::size_t size);
-  // Puts back everything written so far, newest first.
-  void undo();
+  // Puts back everything written so far, newest first; false when the OS refused a page to
+  // one of those writes (the others are still put back).
+  bool undo();
   // Empties the log: what was written stays and can no longer be undone.
   void forget_old_bytes() { count_ = 0; }
 

@@ -189,6 +189,7 @@ Error Transaction::apply(void*** failed_slot) {
   plan_detaches();
   std::size_t attempted = 0;
   Error error = refresh_attaches(failed_slot);
+  if (!error) error = claim_reused_blocks(failed_slot);
   if (!error) {
     point_attach_slots();
     error = write_routines(failed_slot, &attempted);
@@ -197,18 +198,22 @@ Error Transaction::apply(void*** failed_slot) {
     undo_writes(attempted);
     return error;
   }
-  claim_reused_blocks();
   move_threads(&Transaction::moved_ip);
   restore_detach_slots();
   free_or_retire_blocks(os::held_every_thread());
   return Error{};
 }
 
-// A retired block taken back for an attach is linked now: it is no longer retired.
-void Transaction::claim_reused_blocks() {
+// A retired block taken back for an attach is about to be linked: it is no longer retired
+// (the failure path retires it again).
+Error Transaction::claim_reused_blocks(void*** failed_slot) {
   for (const Pending& pending : pending()) {
-    if (pending.kind == Kind::kAttach && pending.reused) claim_block(pending.block);
+    if (pending.kind != Kind::kAttach || !pending.reused) continue;
+    if (Error error = claim_block(pending.block)) {
+      return fail_commit(error, pending.slot, failed_slot);
+    }
   }
+  return Error{};
 }
 
 Error Transaction::fail_commit(Error error, void** slot, void*** failed_slot) {
@@ -267,13 +272,23 @@ Error Transaction::write_routines(void*** failed_slot, std::size_t* attempted) {
 // their routines again, a held thread found in a new block goes back into its routine, and
 // the new blocks whose jump may have been reached are freed or kept by the rule of removed
 // ones, since a thread that could not be held may have entered one before the undo.
+//
+// When the OS refuses a page to the undo itself, some routine may still lead to its new block:
+// its slot keeps the trampoline (back at the routine the detour would call the hook again),
+// no thread is moved back into a routine that may still hold a jump, and every block a thread
+// may reach is kept.
 void Transaction::undo_writes(std::size_t attempted) {
-  writer_.undo();
+  const bool undone = writer_.undo();
   for (const Pending& pending : pending()) {
-    if (pending.kind == Kind::kAttach) *pending.slot = reinterpret_cast<void*>(pending.target);
+    if (pending.kind != Kind::kAttach) continue;
+    if (!undone && block_from_jump(reinterpret_cast<const std::uint8_t*>(pending.target),
+                                   pending.target) == pending.block) {
+      continue;
+    }
+    *pending.slot = reinterpret_cast<void*>(pending.target);
   }
-  move_threads(&Transaction::undone_ip);
-  free_or_retire_attach_blocks(attempted, os::held_every_thread());
+  if (undone) move_threads(&Transaction::undone_ip);
+  free_or_retire_attach_blocks(attempted, undone && os::held_every_thread());
 }
 
 // Moves each position of each stopped thread (where it stopped, and each context a handler

@@ -58,7 +58,7 @@ class Transaction {
   Error refresh_attaches(void*** failed_slot);
   void point_attach_slots();
   Error write_routines(void*** failed_slot, std::size_t* attempted);
-  void claim_reused_blocks();
+  Error claim_reused_blocks(void*** failed_slot);
   void move_threads(std::uintptr_t (Transaction::*where)(std::uintptr_t) const) const;
   void restore_detach_slots();
   void free_or_retire_blocks(bool everyone_held);
