@@ -86,8 +86,15 @@ int writes_until_failure = -1;
 bool refused_by_test() {
   return writes_until_failure >= 0 && writes_until_failure-- == 0;
 }
+int undo_refused = -1;
+bool undo_refused_by_test(std::size_t index) {
+  return undo_refused >= 0 && static_cast<std::size_t>(undo_refused) == index;
+}
 #else
 constexpr bool refused_by_test() {
+  return false;
+}
+constexpr bool undo_refused_by_test(std::size_t) {
   return false;
 }
 #endif
@@ -97,6 +104,10 @@ constexpr bool refused_by_test() {
 #ifdef HOOKKIT_TEST_SEAMS
 void fail_logged_write_after(int count) {
   writes_until_failure = count;
+}
+
+void refuse_undo_of_write(int index) {
+  undo_refused = index;
 }
 #endif
 
@@ -157,7 +168,8 @@ bool CodeWriter::undo() {
   bool undone = true;
   while (count_ > 0) {
     const Entry& entry = log_[--count_];
-    undone = put_code(entry.address, entry.bytes, entry.size, entry.live) && undone;
+    undone = !undo_refused_by_test(count_) &&
+             put_code(entry.address, entry.bytes, entry.size, entry.live) && undone;
   }
   return undone;
 }

@@ -51,6 +51,9 @@ class CodeWriter {
 // Tests only (never in a mod's copy): the logged write `count` writes from now (0: the next
 // one) fails as if the OS refused to make its page writable, writing nothing; negative: none.
 void fail_logged_write_after(int count);
+// Tests only: the undo cannot put back the index-th logged write of the commit (0: its first),
+// as if the OS refused the page then; negative: none.
+void refuse_undo_of_write(int index);
 #endif
 
 // One write outside any transaction log (building a fresh block that nothing references).

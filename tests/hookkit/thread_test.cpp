@@ -774,6 +774,42 @@ TEST(FailedCommit, EveryFailurePointIsUndoneInsideTheHold) {
   for (const FailurePoint& point : points) CommitFailingAt(point);
 }
 
+// The OS refuses a page to the undo itself: the first routine's jump stays, so its slot keeps
+// the trampoline (were it set back to the routine, the detour would call the hook again, for
+// good) and its block is kept; the commit still reports its failure. The hook can then be
+// detached as usual.
+TEST(FailedCommit, AnUndoTheSystemRefusesKeepsTheSlotLeadingOn) {
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+  Hookable routines[2] = {Hookable(kOneInstruction), Hookable(kOneInstruction)};
+  for (int n = 0; n < 2; ++n) failing_original[n] = routines[n].routine;
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+  ASSERT_EQ(DetourAttach(failing_slot(0), failing_detour(0)), NO_ERROR);
+  ASSERT_EQ(DetourAttach(failing_slot(1), failing_detour(1)), NO_ERROR);
+  const hookkit::HookBlock* first = hookkit::transaction().pending_block(0);
+  hookkit::fail_logged_write_after(1);
+  hookkit::refuse_undo_of_write(0);
+  EXPECT_EQ(DetourTransactionCommit(), ERROR_INVALID_PARAMETER);
+  hookkit::fail_logged_write_after(-1);
+  hookkit::refuse_undo_of_write(-1);
+
+  EXPECT_FALSE(routines[0].restored()) << "the seam did not refuse the undo";
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(failing_original[0]),
+            hookkit::trampoline_address(first))
+      << "the slot of a routine still hooked leads back to the routine";
+  EXPECT_TRUE(is_allocated(first));
+  EXPECT_EQ(routines[0].routine(4), 1019);
+  EXPECT_TRUE(routines[1].restored());
+  EXPECT_EQ(failing_original[1], routines[1].routine);
+  EXPECT_EQ(routines[1].routine(4), 19);
+
+  EXPECT_EQ(hookkit_test::change_hook(Change::kDetach, failing_slot(0), failing_detour(0),
+                                      hookkit_test::current_thread()),
+            NO_ERROR);
+  EXPECT_TRUE(routines[0].restored());
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+  EXPECT_FALSE(is_allocated(first));
+}
+
 // --- A thread parked on purpose inside the bytes a commit rewrites: a routine whose first
 // bytes are a loop (dec dword [ecx]; jnz back to it; then mov eax,19; ret), called with a
 // counter that keeps it there until the main thread sets the counter to 1.
