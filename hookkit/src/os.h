@@ -1,7 +1,8 @@
 // The operating-system services the engine needs, behind the project's own types. Only the
 // files behind this header talk to the OS: os_posix.cpp and os_win32.cpp, the thread holds
-// thread_hold_posix.cpp and thread_hold_win32.cpp, and ending_threads_win32.cpp, which the
-// Windows hold asks.
+// thread_hold_posix.cpp and thread_hold_win32.cpp (their common rule is thread_hold.cpp),
+// saved_context_posix.cpp and saved_context_win32.cpp, which tell a saved context on a stack,
+// and ending_threads_win32.cpp, which the Windows hold asks.
 #pragma once
 
 #include <cstddef>
