@@ -19,6 +19,7 @@
 #include "code_page.h"
 #include "detours.h"
 #include "one_hook.h"
+#include "thread_case.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -33,25 +34,7 @@ namespace {
 using hookkit_test::Change;
 using hookkit_test::CodePage;
 using hookkit_test::Routine;
-
-#ifdef _WIN32
-LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault) {
-  std::fprintf(stderr, "fault 0x%08lx at %p\n", fault->ExceptionRecord->ExceptionCode,
-               fault->ExceptionRecord->ExceptionAddress);
-  std::fflush(stderr);
-  TerminateProcess(GetCurrentProcess(), 70);
-  return EXCEPTION_EXECUTE_HANDLER;
-}
-const bool kEndsOnFault = (SetUnhandledExceptionFilter(&EndOnFault), true);
-#endif
-
-long cycles(long base) {
-  const char* factor = std::getenv("HOOKKIT_THREAD_CYCLES");
-  const char* long_runs = std::getenv("MODS_LONG");
-  const bool longer = long_runs != nullptr && long_runs[0] == '1' && long_runs[1] == '\0';
-  const double times = factor != nullptr ? std::atof(factor) : longer ? 10.0 : 1.0;
-  return times > 0 ? static_cast<long>(base * times + 0.5) : base;
-}
+using hookkit_test::cycles;
 
 // nop; dec dword [ecx]; jnz back to the nop; mov eax,19; ret. All three instructions of the
 // loop are stolen, so an interrupted position inside it lies in rewritten bytes on attach and

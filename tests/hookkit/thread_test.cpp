@@ -26,6 +26,7 @@
 #include "detours.h"
 #include "one_hook.h"
 #include "os.h"
+#include "thread_case.h"
 #include "transaction.h"
 
 #ifdef _WIN32
@@ -45,27 +46,7 @@ namespace {
 using hookkit_test::Change;
 using hookkit_test::CodePage;
 using hookkit_test::Routine;
-
-#ifdef _WIN32
-// A fault in any thread ends the process with a failing status: left to Wine's debugger, a
-// crash of a thread other than the main one may end the run with status 0.
-LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault) {
-  std::fprintf(stderr, "fault 0x%08lx at %p\n", fault->ExceptionRecord->ExceptionCode,
-               fault->ExceptionRecord->ExceptionAddress);
-  std::fflush(stderr);
-  TerminateProcess(GetCurrentProcess(), 70);
-  return EXCEPTION_EXECUTE_HANDLER;
-}
-const bool kEndsOnFault = (SetUnhandledExceptionFilter(&EndOnFault), true);
-#endif
-
-long cycles(long base) {
-  const char* factor = std::getenv("HOOKKIT_THREAD_CYCLES");
-  const char* long_runs = std::getenv("MODS_LONG");
-  const bool longer = long_runs != nullptr && long_runs[0] == '1' && long_runs[1] == '\0';
-  const double times = factor != nullptr ? std::atof(factor) : longer ? 10.0 : 1.0;
-  return times > 0 ? static_cast<long>(base * times + 0.5) : base;
-}
+using hookkit_test::cycles;
 
 // Four one-byte instructions before the body, so that a thread stopped at random is often
 // inside the bytes a hook rewrites: nop x4; lea eax,[ecx+ecx*2]; add eax,7; ret
