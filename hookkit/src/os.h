@@ -75,9 +75,13 @@ struct Position {
 inline constexpr std::size_t kStackWordsScanned = 4096;
 inline constexpr std::size_t kMaxSavedContexts = 4;
 inline constexpr std::size_t kMaxDeepReferences = 16;
-// What a hold looks for deep in the stacks: the first address of the block (of this copy) a
-// word lies in, or 0.
-using BlockHolding = std::uintptr_t (*)(std::uintptr_t word);
+// What a hold looks for deep in the stacks: a word inside [low, high) is asked `holding` for the
+// first address of the block (of this copy) it lies in, 0 for none.
+struct BlockSearch {
+  std::uintptr_t low = 0;
+  std::uintptr_t high = 0;
+  std::uintptr_t (*holding)(std::uintptr_t word) = nullptr;
+};
 struct ThreadState {
   // [0] where the thread itself stopped; then each saved context found with certainty, the
   // innermost first.
@@ -102,8 +106,7 @@ struct ThreadState {
 // wait, has begun to end on Windows, is beyond the capacity, or new threads keep appearing past
 // the bound on listings) runs
 // on: only the order of the writes protects it, and the blocks the commit removes are kept.
-void hold_other_threads(const HANDLE* named, std::size_t named_count,
-                        BlockHolding blocks = nullptr);
+void hold_other_threads(const HANDLE* named, std::size_t named_count, BlockSearch blocks = {});
 // Whether the last hold stopped every other thread it could find in the process: only then
 // may a commit free a block that a thread might still be running in.
 bool held_every_thread();
@@ -118,7 +121,7 @@ void release_held_threads();
 // Runs `step` with every other thread held (see hold_other_threads) and releases them exactly
 // once, whatever the step returns: a commit and its failure path run inside one hold.
 template <typename Step>
-auto while_others_held(const HANDLE* named, std::size_t named_count, BlockHolding blocks,
+auto while_others_held(const HANDLE* named, std::size_t named_count, BlockSearch blocks,
                        Step step) {
   hold_other_threads(named, named_count, blocks);
   const auto result = step();

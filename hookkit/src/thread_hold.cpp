@@ -32,7 +32,7 @@ hold::Stopped& hold::stopped() {
 // is found by a later listing. Once every listed thread has stopped none of them can start
 // another, so a listing that finds none new ends the hold; past kMaxListings it ends with the
 // threads not known to be all held.
-void hold_other_threads(const HANDLE* named, std::size_t named_count, BlockHolding blocks) {
+void hold_other_threads(const HANDLE* named, std::size_t named_count, BlockSearch blocks) {
   stopped_threads.count = 0;
   stopped_threads.blocks = blocks;
   every_thread_held = false;

@@ -22,7 +22,7 @@ inline constexpr int kMaxListings = 16;
 struct Stopped {
   ThreadState states[kMaxHeld + kMaxNamed];
   std::size_t count = 0;
-  BlockHolding blocks = nullptr;  // what the readers look for deep in the stacks
+  BlockSearch blocks;  // what the readers look for deep in the stacks
 };
 Stopped& stopped();
 

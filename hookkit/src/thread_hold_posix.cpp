@@ -292,7 +292,7 @@ bool settled(std::size_t index, long long now, bool look_at_mask) {
 
 // Where the parked thread was interrupted, what its registers and stack hold, and the
 // contexts of handlers it was running when the hold signal came.
-void read_state(const ucontext_t& context, BlockHolding blocks, ThreadState* state) {
+void read_state(const ucontext_t& context, BlockSearch blocks, ThreadState* state) {
   const greg_t* registers = context.uc_mcontext.gregs;
   Position stopped;
   stopped.ip = static_cast<std::uintptr_t>(registers[REG_EIP]);

@@ -216,7 +216,7 @@ bool has_not_started(HANDLE thread) {
 // Where the thread stopped, what its registers and stack hold, and the contexts of exception
 // handlers it is running. Reading the context also waits until a suspended thread has really
 // stopped: SuspendThread only asks.
-bool read_state(HANDLE thread, BlockHolding blocks, ThreadState* state) {
+bool read_state(HANDLE thread, BlockSearch blocks, ThreadState* state) {
   CONTEXT context = {};
   context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER | CONTEXT_SEGMENTS;
   if (!GetThreadContext(thread, &context)) return false;

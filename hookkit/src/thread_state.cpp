@@ -9,8 +9,8 @@ namespace {
 std::uintptr_t scanned[kStackWordsScanned];
 
 // A deeper word that points into one of this copy's blocks keeps that block.
-void keep_deep_reference(std::uintptr_t word, BlockHolding blocks, ThreadState* state) {
-  const std::uintptr_t block = blocks != nullptr ? blocks(word) : 0;
+void keep_deep_reference(std::uintptr_t word, const BlockSearch& blocks, ThreadState* state) {
+  const std::uintptr_t block = blocks.holding(word);
   if (block == 0) return;
   for (std::size_t i = 0; i < state->deep_count; ++i) {
     if (state->deep[i] == block) return;
@@ -40,7 +40,7 @@ void read_top_words(std::uintptr_t esp, std::uintptr_t base, std::size_t count,
 }  // namespace
 
 void read_thread_state(const Position& stopped, std::uintptr_t esp, const Selectors& own,
-                       BlockHolding blocks, ThreadState* state) {
+                       BlockSearch blocks, ThreadState* state) {
   state->positions[0] = stopped;
   state->saved_ip[0] = nullptr;
   state->position_count = 1;
@@ -49,17 +49,19 @@ void read_thread_state(const Position& stopped, std::uintptr_t esp, const Select
   const std::size_t count = read_stack_words(esp, scanned, kStackWordsScanned);
   read_top_words(esp, esp, count, &state->positions[0]);
   for (std::size_t i = 0; i < count; ++i) {
-    keep_deep_reference(scanned[i], blocks, state);
-    SavedContext found;
-    if (state->position_count == 1 + kMaxSavedContexts ||
-        !saved_context_at(scanned, count, i, esp, own, &found)) {
-      continue;
+    if (scanned[i] - blocks.low < blocks.high - blocks.low) {
+      keep_deep_reference(scanned[i], blocks, state);
     }
+  }
+  SavedContext found[kMaxSavedContexts];
+  const std::size_t contexts =
+      find_saved_contexts(scanned, count, esp, own, found, kMaxSavedContexts);
+  for (std::size_t i = 0; i < contexts; ++i) {
     Position& position = state->positions[state->position_count];
-    position = found.position;
-    read_top_words(found.esp, esp, count, &position);
+    position = found[i].position;
+    read_top_words(found[i].esp, esp, count, &position);
     state->saved_ip[state->position_count++] =
-        reinterpret_cast<std::uintptr_t*>(esp + found.ip_word * sizeof(std::uintptr_t));
+        reinterpret_cast<std::uintptr_t*>(esp + found[i].ip_word * sizeof(std::uintptr_t));
   }
 }
 

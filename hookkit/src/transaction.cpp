@@ -179,7 +179,7 @@ Error Transaction::commit(void*** failed_slot) {
   }
   // The other threads stand still from before the first byte is read for planning until the
   // last block is freed, on the failure path too; the named ones until the transaction ends.
-  const Error error = os::while_others_held(threads_, thread_count_, &block_holding,
+  const Error error = os::while_others_held(threads_, thread_count_, block_search(),
                                             [&] { return apply(failed_slot); });
   finish();
   return error;
