@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -33,8 +34,8 @@ namespace {
 
 using hookkit_test::Change;
 using hookkit_test::CodePage;
-using hookkit_test::Routine;
 using hookkit_test::cycles;
+using hookkit_test::Routine;
 
 // nop; dec dword [ecx]; jnz back to the nop; mov eax,19; ret. All three instructions of the
 // loop are stolen, so an interrupted position inside it lies in rewritten bytes on attach and
@@ -252,11 +253,14 @@ class Interrupter {
 
 #endif
 
+// The cycles end early after kSeconds (times the long-run factor): under AddressSanitizer a
+// case's 5,000 cycles took up to 46 s on 15 processors. A broken rule crashes within a second.
 #ifdef _WIN32
 constexpr long kCycles = 1500;
 #else
 constexpr long kCycles = 5000;
 #endif
+constexpr long kSeconds = 15;
 
 #ifdef _WIN32
 enum class Handler { kVectored };
@@ -279,8 +283,11 @@ void RunInterrupted(Handler handler) {
   const bool hides_its_frame = handler == Handler::kHidingItsFrame;
 #endif
   interruptions.store(0);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(cycles(kSeconds));
   long done = 0;
-  for (; done < cycles(kCycles) && spinner.wrong() == 0 && !::testing::Test::HasFailure(); ++done) {
+  for (; done < cycles(kCycles) && std::chrono::steady_clock::now() < end && spinner.wrong() == 0 &&
+         !::testing::Test::HasFailure();
+       ++done) {
 #ifndef _WIN32
     if (hides_its_frame) interrupter.pause();
 #endif
@@ -290,8 +297,8 @@ void RunInterrupted(Handler handler) {
 #endif
     EXPECT_EQ(change(Change::kDetach), NO_ERROR);
   }
-  std::printf("%ld cycles, %lld calls, %lld hooked, %lld interruptions\n", done, spinner.calls(),
-              spinner.hooked(), interruptions.load());
+  std::printf("%ld of %ld cycles, %lld calls, %lld hooked, %lld interruptions\n", done,
+              cycles(kCycles), spinner.calls(), spinner.hooked(), interruptions.load());
   EXPECT_EQ(spinner.wrong(), 0) << "first wrong result " << spinner.first_wrong();
   EXPECT_GT(interruptions.load(), done) << "the handler seldom ran: the case shows little";
   EXPECT_EQ(hookkit_test::bytes_at(target, kLoopsInItsStolenBytes.size()), kLoopsInItsStolenBytes);
