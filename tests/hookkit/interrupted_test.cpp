@@ -157,7 +157,9 @@ class Interrupter {
             DWORD old = 0;
             VirtualProtect(const_cast<int*>(counter), CounterPage::kPage,
                            PAGE_READWRITE | PAGE_GUARD, &old);
-            while (interruptions.load() == seen && !stop_.load()) std::this_thread::yield();
+            // Until the spinner has taken the fault, even when told to stop: the guard must not
+            // outlive the handler.
+            while (interruptions.load() == seen) std::this_thread::yield();
           }
         }) {}
   ~Interrupter() {
@@ -220,7 +222,9 @@ class Interrupter {
         idle_.store(false);
         const long long seen = interruptions.load();
         syscall(SYS_tgkill, getpid(), tid, SIGUSR1);
-        while (interruptions.load() == seen && !stop_.load()) std::this_thread::yield();
+        // Until the spinner has taken it, even when told to stop: the signal must not outlive
+        // the handler.
+        while (interruptions.load() == seen) std::this_thread::yield();
       }
     });
   }
