@@ -33,6 +33,7 @@ set(MODS_TEST_PROCESSORS
   hookkit_thread_test_unheld       2       2            2
   hookkit_thread_test_named        -       -            2
   hookkit_thread_test_started      2       2            2
+  hookkit_interrupted_test         3       3            3     # the spinner, its interrupter, the committer
   live_threads_all_mods            2       2            2
 )
 # The live case of every mod of cmake/ModList.cmake: its thread and the committing one.

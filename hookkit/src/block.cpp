@@ -16,9 +16,25 @@ constexpr std::size_t kMaxRegions = 16;
 struct RegionList {
   HookBlock* base[kMaxRegions] = {};
   std::size_t blocks = 0;  // blocks per region
+  // From the lowest region's start to the highest one's end, so that most words of a stack
+  // are told apart from block addresses by one comparison.
+  std::uintptr_t low = 0;
+  std::uintptr_t high = 0;
 };
 
 RegionList regions;
+
+void update_bounds() {
+  regions.low = 0;
+  regions.high = 0;
+  for (const HookBlock* base : regions.base) {
+    if (base == nullptr) continue;
+    const std::uintptr_t begin = address_of(base);
+    const std::uintptr_t end = begin + regions.blocks * kBlockSize;
+    if (regions.high == 0 || begin < regions.low) regions.low = begin;
+    if (end > regions.high) regions.high = end;
+  }
+}
 
 bool is_block(const HookBlock* block) {
   return block->magic == kBlockMagic && block->version == kBlockVersion &&
@@ -69,6 +85,24 @@ HookBlock* next_block_in_use(const HookBlock* after) {
   return nullptr;
 }
 
+namespace {
+
+std::uintptr_t block_holding(std::uintptr_t address) {
+  const std::size_t region_bytes = regions.blocks * kBlockSize;
+  for (const HookBlock* base : regions.base) {
+    if (base != nullptr && address - address_of(base) < region_bytes) {
+      return address & ~(kBlockSize - 1);
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+os::BlockSearch block_search() {
+  return os::BlockSearch{regions.low, regions.high, &block_holding};
+}
+
 HookBlock* allocate_block() {
   if (regions.blocks == 0) regions.blocks = os::region_size() / kBlockSize;
   for (HookBlock* base : regions.base) {
@@ -80,6 +114,7 @@ HookBlock* allocate_block() {
   for (HookBlock*& base : regions.base) {
     if (base != nullptr) continue;
     base = static_cast<HookBlock*>(os::allocate_executable(regions.blocks * kBlockSize));
+    update_bounds();
     return base;
   }
   return nullptr;
@@ -93,6 +128,7 @@ void release_block(HookBlock* block) {
     }
     os::release_executable(base, regions.blocks * kBlockSize);
     base = nullptr;
+    update_bounds();
     return;
   }
 }

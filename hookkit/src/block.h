@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "emit.h"
+#include "os.h"
 #include "trampoline.h"
 
 namespace hookkit {
@@ -75,6 +76,11 @@ const HookBlock* block_from_jump(const std::uint8_t* code, std::uintptr_t code_a
 // This copy's blocks in use (nonzero magic), one after another: the first with null, then
 // the one after `after`; null past the last.
 HookBlock* next_block_in_use(const HookBlock* after);
+
+// How a hold finds the blocks of this copy that a word of a stopped thread's stack may lead
+// into: the span of its regions, and the first address of the block a word lies in (in use or
+// not), or 0.
+os::BlockSearch block_search();
 
 // Allocates a free block from this copy's regions (zeroed, read-execute), or null.
 HookBlock* allocate_block();

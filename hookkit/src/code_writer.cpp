@@ -86,8 +86,15 @@ int writes_until_failure = -1;
 bool refused_by_test() {
   return writes_until_failure >= 0 && writes_until_failure-- == 0;
 }
+int undo_refused = -1;
+bool undo_refused_by_test(std::size_t index) {
+  return undo_refused >= 0 && static_cast<std::size_t>(undo_refused) == index;
+}
 #else
 constexpr bool refused_by_test() {
+  return false;
+}
+constexpr bool undo_refused_by_test(std::size_t) {
   return false;
 }
 #endif
@@ -97,6 +104,10 @@ constexpr bool refused_by_test() {
 #ifdef HOOKKIT_TEST_SEAMS
 void fail_logged_write_after(int count) {
   writes_until_failure = count;
+}
+
+void refuse_undo_of_write(int index) {
+  undo_refused = index;
 }
 #endif
 
@@ -143,19 +154,24 @@ Error CodeWriter::logged_write(std::uintptr_t address, const void* bytes, std::s
   entry.size = static_cast<std::uint8_t>(size);
   entry.live = live;
   std::memcpy(entry.bytes, reinterpret_cast<const void*>(address), size);
-  // Logged before the pages are touched: a write that failed part-way is undone too.
+  // Logged before the pages are touched: a write that failed part-way is undone too. One that
+  // changed nothing (the page was refused) needs no undo.
   ++count_;
   if (refused_by_test() || !put_code(address, bytes, size, live)) {
+    if (std::memcmp(entry.bytes, reinterpret_cast<const void*>(address), size) == 0) --count_;
     return fail(ErrorCode::kProtectFailed, address);
   }
   return Error{};
 }
 
-void CodeWriter::undo() {
+bool CodeWriter::undo() {
+  bool undone = true;
   while (count_ > 0) {
     const Entry& entry = log_[--count_];
-    put_code(entry.address, entry.bytes, entry.size, entry.live);
+    undone = !undo_refused_by_test(count_) &&
+             put_code(entry.address, entry.bytes, entry.size, entry.live) && undone;
   }
+  return undone;
 }
 
 }  // namespace hookkit

@@ -32,8 +32,9 @@ class CodeWriter {
   // trampoline, an entry thunk), so that an arriving thread never runs a mix of old and new
   // bytes: see store_live. The undo puts the old bytes back the same way.
   Error write_live(std::uintptr_t address, const void* bytes, std::size_t size);
-  // Puts back everything written so far, newest first.
-  void undo();
+  // Puts back everything written so far, newest first; false when the OS refused a page to
+  // one of those writes (the others are still put back).
+  bool undo();
   // Empties the log: what was written stays and can no longer be undone.
   void forget_old_bytes() { count_ = 0; }
 
@@ -50,6 +51,9 @@ class CodeWriter {
 // Tests only (never in a mod's copy): the logged write `count` writes from now (0: the next
 // one) fails as if the OS refused to make its page writable, writing nothing; negative: none.
 void fail_logged_write_after(int count);
+// Tests only: the undo cannot put back the index-th logged write of the commit (0: its first),
+// as if the OS refused the page then; negative: none.
+void refuse_undo_of_write(int index);
 #endif
 
 // One write outside any transaction log (building a fresh block that nothing references).

@@ -54,8 +54,8 @@ Error build_block(HookBlock* block, std::uintptr_t target, std::uintptr_t detour
   return write_code(address_of(block), &image, sizeof image);
 }
 
-void set_flags(HookBlock* block, std::uint8_t flags) {
-  write_code(address_of(block) + offsetof(HookBlock, flags), &flags, sizeof flags);
+Error set_flags(HookBlock* block, std::uint8_t flags) {
+  return write_code(address_of(block) + offsetof(HookBlock, flags), &flags, sizeof flags);
 }
 
 // A retired block whose bytes, but for the retired mark, are those of a new block for this
@@ -102,24 +102,34 @@ Error prepare_attach(std::uintptr_t target, std::uintptr_t detour, HookBlock** b
 
 void discard_block(HookBlock* block) {
   static const std::uint8_t kFree[kBlockSize] = {};
-  write_code(address_of(block), kFree, sizeof kFree);
+  // A block that could not be cleared keeps its magic: it stays a block in use, never handed
+  // out again and never released with its region. At worst it is kept for good.
+  if (write_code(address_of(block), kFree, sizeof kFree)) return;
   release_block(block);
 }
 
 void drop_block(HookBlock* block, bool reused) {
-  if (!reused) discard_block(block);
+  if (reused) {
+    retire_block(block);
+  } else {
+    discard_block(block);
+  }
 }
 
 void retire_block(HookBlock* block) {
-  if (!is_retired(block)) set_flags(block, static_cast<std::uint8_t>(block->flags | kBlockRetired));
+  if (is_retired(block)) return;
+  // Unmarked, an unlinked block is kept for good: no commit frees a block that is not marked
+  // retired, and none takes it back. Failing to mark it only costs its memory.
+  static_cast<void>(set_flags(block, static_cast<std::uint8_t>(block->flags | kBlockRetired)));
 }
 
 bool is_retired(const HookBlock* block) {
   return (block->flags & kBlockRetired) != 0;
 }
 
-void claim_block(HookBlock* block) {
-  if (is_retired(block)) set_flags(block, static_cast<std::uint8_t>(block->flags & ~kBlockRetired));
+Error claim_block(HookBlock* block) {
+  if (!is_retired(block)) return Error{};
+  return set_flags(block, static_cast<std::uint8_t>(block->flags & ~kBlockRetired));
 }
 
 Error refresh_block(HookBlock** block, Relocation* relocation, bool* reused) {

@@ -21,14 +21,15 @@ namespace hookkit {
 Error prepare_attach(std::uintptr_t target, std::uintptr_t detour, HookBlock** block,
                      Relocation* relocation, bool* reused);
 void discard_block(HookBlock* block);
-// Frees an attach's block that was never linked; a reused one stays retired.
+// Frees an attach's block that was never linked; a reused one is retired again.
 void drop_block(HookBlock* block, bool reused);
 
 // Keeps a removed block intact and unlinked, never handed out again (see kBlockRetired).
 void retire_block(HookBlock* block);
 bool is_retired(const HookBlock* block);
-// The block is linked again (a reused one): no longer retired.
-void claim_block(HookBlock* block);
+// The block is linked again (a reused one): no longer retired. It fails when the mark cannot be
+// cleared; the block must then not be linked, since a retired block may be freed.
+Error claim_block(HookBlock* block);
 
 // Rebuilds the block should the routine have changed since prepare_attach (`relocation`
 // follows); a reused block keeps its bytes and the hook gets a fresh one instead (`block` and

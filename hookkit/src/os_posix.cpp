@@ -139,11 +139,21 @@ void serialize_instruction_fetch() {
 
 std::size_t read_stack_words(std::uintptr_t address, std::uintptr_t* words, std::size_t count) {
   // Through the kernel (process_vm_readv on this process), which stops at the first page it
-  // cannot read instead of faulting the committer. The stack belongs to another thread, with
-  // whatever a sanitizer keeps around that thread's locals: read as the processor sees it.
+  // cannot read instead of faulting the committer; one piece a page, since a piece is read
+  // whole or not at all. The stack belongs to another thread, with whatever a sanitizer keeps
+  // around that thread's locals: read as the processor sees it.
+  constexpr std::size_t kMaxPieces = 8;
   iovec local = {words, count * sizeof *words};
-  iovec remote = {reinterpret_cast<void*>(address), count * sizeof *words};
-  const long got = syscall(SYS_process_vm_readv, getpid(), &local, 1, &remote, 1, 0);
+  iovec remote[kMaxPieces];
+  std::size_t pieces = 0;
+  const std::uintptr_t end = address + count * sizeof *words;
+  for (std::uintptr_t at = address; at < end && pieces < kMaxPieces; ++pieces) {
+    const std::uintptr_t next = (at & ~(page_size() - 1)) + page_size();
+    const std::uintptr_t stop = next < end && next > at ? next : end;
+    remote[pieces] = {reinterpret_cast<void*>(at), stop - at};
+    at = stop;
+  }
+  const long got = syscall(SYS_process_vm_readv, getpid(), &local, 1, remote, pieces, 0);
   return got <= 0 ? 0 : static_cast<std::size_t>(got) / sizeof *words;
 }
 

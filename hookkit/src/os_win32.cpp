@@ -59,23 +59,23 @@ void serialize_instruction_fetch() {
 }
 
 std::size_t read_stack_words(std::uintptr_t address, std::uintptr_t* words, std::size_t count) {
-  // Through the kernel, which fails a read that reaches an unreadable page instead of
-  // faulting the committer: the whole run at once, and word by word only when that fails.
-  const HANDLE process = GetCurrentProcess();
-  SIZE_T read = 0;
-  if (ReadProcessMemory(process, reinterpret_cast<LPCVOID>(address), words, count * sizeof *words,
-                        &read) &&
-      read == count * sizeof *words) {
-    return count;
+  // Read in place, as far as the committed memory of one protection that holds `address`
+  // reaches: a stopped thread's stack above its stack pointer is such memory. Asked of the
+  // process's own view of its memory (no kernel or server round trip under Wine), and never
+  // past it, so the read cannot fault.
+  MEMORY_BASIC_INFORMATION info;
+  if (VirtualQuery(reinterpret_cast<LPCVOID>(address), &info, sizeof info) == 0) return 0;
+  constexpr DWORD kReadable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                              PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  if (info.State != MEM_COMMIT || (info.Protect & kReadable) == 0 ||
+      (info.Protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0) {
+    return 0;
   }
-  std::size_t done = 0;
-  for (; done < count; ++done) {
-    const auto at = reinterpret_cast<LPCVOID>(address + done * sizeof *words);
-    if (!ReadProcessMemory(process, at, &words[done], sizeof *words, &read) ||
-        read != sizeof *words) {
-      break;
-    }
-  }
+  const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(info.BaseAddress) + info.RegionSize;
+  const std::size_t readable = (end - address) / sizeof *words;
+  const std::size_t done = readable < count ? readable : count;
+  const auto* source = reinterpret_cast<const volatile std::uintptr_t*>(address);
+  for (std::size_t i = 0; i < done; ++i) words[i] = source[i];
   return done;
 }
 

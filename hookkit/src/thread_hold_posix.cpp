@@ -4,8 +4,8 @@
 // committer reads and moves the thread's instruction pointer through that context; the
 // kernel resumes the thread from it when the handler returns.
 //
-// The threads are listed from /proc/self/task, signalled and waited for, and listed again until
-// a listing finds no thread not seen yet: a thread started during the hold is held too.
+// The threads are listed from /proc/self/task, signalled and waited for; thread_hold.cpp lists
+// again until a listing finds no thread not seen yet.
 //
 // Every hookkit copy in the process (one per mod) has its own handler. A copy takes a
 // real-time signal that nobody handles, installs its handler only for the time of one commit
@@ -31,11 +31,13 @@
 #include <climits>
 
 #include "os.h"
+#include "thread_hold.h"
+#include "thread_state.h"
 
 namespace hookkit::os {
 namespace {
 
-constexpr std::size_t kMaxHeld = 256;
+using hold::kMaxHeld;
 // How long the committer waits for the threads to answer, and for the last one to leave the
 // handler after the release.
 constexpr long kAnswerWaitNs = 500L * 1000 * 1000;
@@ -46,9 +48,6 @@ constexpr long kMaskPollNs = 200L * 1000;
 // Threads that kept the signal blocked past the grace period at an earlier commit: while
 // they still block it they are given up on at once rather than waited for again.
 constexpr std::size_t kMaxKnownBlockers = 16;
-// Listings of the threads one hold makes at most: each after the threads of the one before
-// have answered.
-constexpr int kMaxListings = 16;
 
 struct Parked {
   int tid;                // 0 once the thread is gone
@@ -62,25 +61,26 @@ struct Waiting {
   long long blocked_since;  // 0 while its mask lets the signal through
 };
 
-// Shared between the committer and the handlers: accessed with atomic builtins only.
-Parked parked[kMaxHeld];
-std::size_t parked_count = 0;
-unsigned hold_generation = 0;
-int released_generation = 0;  // a futex word: the last generation released
-int inside_handler = 0;
+// One hold, and what holds carry on to the next.
+struct SignalHold {
+  // Shared between the committer and the handlers: accessed with atomic builtins only.
+  Parked parked[kMaxHeld];
+  std::size_t parked_count;
+  unsigned generation;
+  int released_generation;  // a futex word: the last generation released
+  int inside_handler;
 
-int hold_signal = 0;
-struct sigaction previous_action;
-
-// Committer-only state of the current hold.
-Waiting waiting[kMaxHeld];
-// The threads that answered in time, each read once: the index of its parked entry (whose
-// context a move writes) and its state.
-std::size_t held_parked[kMaxHeld];
-ThreadState states[kMaxHeld];
-std::size_t held_count = 0;
-bool every_thread_held = false;
-int known_blockers[kMaxKnownBlockers];
+  // The committer's.
+  int signal;  // 0: no handler in place
+  bool installed;
+  struct sigaction previous_action;
+  Waiting waiting[kMaxHeld];
+  // For each stopped thread of the hold, the index of its parked entry (whose context a move
+  // writes).
+  std::size_t held_parked[kMaxHeld];
+  int known_blockers[kMaxKnownBlockers];
+};
+SignalHold hold_state;
 
 long futex(int* word, int operation, int value) {
   return syscall(SYS_futex, word, operation, value, nullptr, nullptr, 0);
@@ -116,25 +116,26 @@ void delay_handler_exit() {}
 // Async-signal-safe only: atomic builtins and raw system calls.
 void park(int, siginfo_t*, void* context) {
   const int saved_errno = errno;
-  __atomic_add_fetch(&inside_handler, 1, __ATOMIC_SEQ_CST);
-  const unsigned generation = __atomic_load_n(&hold_generation, __ATOMIC_ACQUIRE);
-  if (static_cast<unsigned>(__atomic_load_n(&released_generation, __ATOMIC_ACQUIRE)) !=
+  __atomic_add_fetch(&hold_state.inside_handler, 1, __ATOMIC_SEQ_CST);
+  const unsigned generation = __atomic_load_n(&hold_state.generation, __ATOMIC_ACQUIRE);
+  if (static_cast<unsigned>(__atomic_load_n(&hold_state.released_generation, __ATOMIC_ACQUIRE)) !=
       generation) {
     const int tid = current_tid();
-    const std::size_t count = __atomic_load_n(&parked_count, __ATOMIC_ACQUIRE);
+    const std::size_t count = __atomic_load_n(&hold_state.parked_count, __ATOMIC_ACQUIRE);
     for (std::size_t i = 0; i < count; ++i) {
-      if (__atomic_load_n(&parked[i].tid, __ATOMIC_RELAXED) != tid) continue;
-      __atomic_store_n(&parked[i].context, static_cast<ucontext_t*>(context), __ATOMIC_RELAXED);
-      __atomic_store_n(&parked[i].acknowledged, generation, __ATOMIC_RELEASE);
+      if (__atomic_load_n(&hold_state.parked[i].tid, __ATOMIC_RELAXED) != tid) continue;
+      __atomic_store_n(&hold_state.parked[i].context, static_cast<ucontext_t*>(context),
+                       __ATOMIC_RELAXED);
+      __atomic_store_n(&hold_state.parked[i].acknowledged, generation, __ATOMIC_RELEASE);
       break;
     }
     for (;;) {
-      const int released = __atomic_load_n(&released_generation, __ATOMIC_ACQUIRE);
+      const int released = __atomic_load_n(&hold_state.released_generation, __ATOMIC_ACQUIRE);
       if (static_cast<unsigned>(released) == generation) break;
-      futex(&released_generation, FUTEX_WAIT_PRIVATE, released);
+      futex(&hold_state.released_generation, FUTEX_WAIT_PRIVATE, released);
     }
   }
-  __atomic_sub_fetch(&inside_handler, 1, __ATOMIC_SEQ_CST);
+  __atomic_sub_fetch(&hold_state.inside_handler, 1, __ATOMIC_SEQ_CST);
   delay_handler_exit();
   errno = saved_errno;
 }
@@ -233,18 +234,19 @@ Mask signal_mask(int tid, int signal) {
 }
 
 bool answered(std::size_t index) {
-  return __atomic_load_n(&parked[index].acknowledged, __ATOMIC_ACQUIRE) == hold_generation;
+  return __atomic_load_n(&hold_state.parked[index].acknowledged, __ATOMIC_ACQUIRE) ==
+         hold_state.generation;
 }
 
 bool is_known_blocker(int tid) {
-  for (int known : known_blockers) {
+  for (int known : hold_state.known_blockers) {
     if (known == tid) return true;
   }
   return false;
 }
 
 void remember_blocker(int tid) {
-  for (int& known : known_blockers) {
+  for (int& known : hold_state.known_blockers) {
     if (known != 0) continue;
     known = tid;
     return;
@@ -253,7 +255,7 @@ void remember_blocker(int tid) {
 
 // Forgets the blockers that are no longer in the process (a later thread may get the id).
 void forget_gone_blockers(const int* tids, std::size_t count) {
-  for (int& known : known_blockers) {
+  for (int& known : hold_state.known_blockers) {
     bool listed = false;
     for (std::size_t i = 0; i < count && !listed; ++i) listed = tids[i] == known;
     if (!listed) known = 0;
@@ -264,11 +266,11 @@ void forget_gone_blockers(const int* tids, std::size_t count) {
 // given up on (it keeps the signal blocked past the grace period, or is a known blocker that
 // still blocks it). The mask is looked at only every kMaskPollNs.
 bool settled(std::size_t index, long long now, bool look_at_mask) {
-  Parked& thread = parked[index];
-  Waiting& wait = waiting[index];
+  Parked& thread = hold_state.parked[index];
+  Waiting& wait = hold_state.waiting[index];
   if (thread.tid == 0 || wait.given_up || answered(index)) return true;
   if (!look_at_mask) return false;
-  switch (signal_mask(thread.tid, hold_signal)) {
+  switch (signal_mask(thread.tid, hold_state.signal)) {
     case Mask::kGone:
       __atomic_store_n(&thread.tid, 0, __ATOMIC_RELAXED);
       return true;
@@ -288,49 +290,26 @@ bool settled(std::size_t index, long long now, bool look_at_mask) {
   return false;
 }
 
-// Where the parked thread was interrupted and what its registers and top stack words hold.
-void read_state(const ucontext_t& context, ThreadState* state) {
+// Where the parked thread was interrupted, what its registers and stack hold, and the
+// contexts of handlers it was running when the hold signal came.
+void read_state(const ucontext_t& context, BlockSearch blocks, ThreadState* state) {
   const greg_t* registers = context.uc_mcontext.gregs;
-  state->ip = static_cast<std::uintptr_t>(registers[REG_EIP]);
+  Position stopped;
+  stopped.ip = static_cast<std::uintptr_t>(registers[REG_EIP]);
   const int order[] = {REG_EAX, REG_ECX, REG_EDX, REG_EBX, REG_ESI, REG_EDI, REG_EBP};
   for (std::size_t i = 0; i < sizeof order / sizeof order[0]; ++i) {
-    state->registers[i] = static_cast<std::uintptr_t>(registers[order[i]]);
+    stopped.registers[i] = static_cast<std::uintptr_t>(registers[order[i]]);
   }
-  state->stack_words = read_stack_words(static_cast<std::uintptr_t>(registers[REG_ESP]),
-                                        state->stack, kStackWordsChecked);
+  auto selector = [&](int reg) { return static_cast<std::uint16_t>(registers[reg] & 0xFFFF); };
+  const Selectors own{selector(REG_CS), selector(REG_SS), selector(REG_DS), selector(REG_ES)};
+  read_thread_state(stopped, static_cast<std::uintptr_t>(registers[REG_ESP]), own, blocks, state);
 }
 
 bool is_parked(int tid, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    if (parked[i].tid == tid) return true;
+    if (hold_state.parked[i].tid == tid) return true;
   }
   return false;
-}
-
-// Lists the process's threads and adds those not seen yet in this hold (nor the caller) to the
-// parked list, unpublished; returns how many the list holds now. `too_many` is set when a
-// thread is left out for want of room.
-std::size_t add_unseen_threads(std::size_t count, bool first_listing, bool* too_many) {
-  int tids[kMaxHeld + 1];
-  const std::size_t listed = list_threads(tids, kMaxHeld + 1);
-  if (first_listing) forget_gone_blockers(tids, listed);
-  const int self = current_tid();
-  const std::size_t seen = count;
-  for (std::size_t i = 0; i < listed; ++i) {
-    if (tids[i] == self || is_parked(tids[i], seen)) continue;
-    if (count == kMaxHeld) {
-      *too_many = true;
-      break;
-    }
-    parked[count].tid = tids[i];
-    parked[count].context = nullptr;
-    parked[count].acknowledged = 0;
-    waiting[count] = Waiting{false, 0};
-    ++count;
-  }
-  // A listing that could not hold every thread id leaves some unknown.
-  if (listed > kMaxHeld) *too_many = true;
-  return count;
 }
 
 // Puts the hold's handler in place for this hold only and starts a new hold generation.
@@ -339,19 +318,21 @@ bool install_handler() {
   action.sa_sigaction = &park;
   action.sa_flags = SA_SIGINFO | SA_RESTART;
   sigemptyset(&action.sa_mask);
-  if (sigaction(hold_signal, &action, &previous_action) != 0) return false;
-  __atomic_store_n(&hold_generation, hold_generation + 1, __ATOMIC_RELEASE);
-  if (hold_generation == 0) __atomic_store_n(&hold_generation, 1, __ATOMIC_RELEASE);
+  if (sigaction(hold_state.signal, &action, &hold_state.previous_action) != 0) return false;
+  unsigned generation = hold_state.generation + 1;
+  if (generation == 0) generation = 1;
+  __atomic_store_n(&hold_state.generation, generation, __ATOMIC_RELEASE);
+  hold_state.installed = true;
   return true;
 }
 
 // Publishes the parked entries [from, to) to the handler and sends each thread the signal.
 void signal_threads(std::size_t from, std::size_t to) {
-  __atomic_store_n(&parked_count, to, __ATOMIC_RELEASE);
+  __atomic_store_n(&hold_state.parked_count, to, __ATOMIC_RELEASE);
   const pid_t process = getpid();
   for (std::size_t i = from; i < to; ++i) {
-    if (syscall(SYS_tgkill, process, parked[i].tid, hold_signal) != 0) {
-      __atomic_store_n(&parked[i].tid, 0, __ATOMIC_RELAXED);
+    if (syscall(SYS_tgkill, process, hold_state.parked[i].tid, hold_state.signal) != 0) {
+      __atomic_store_n(&hold_state.parked[i].tid, 0, __ATOMIC_RELAXED);
     }
   }
 }
@@ -372,122 +353,111 @@ void wait_for_answers(std::size_t from, std::size_t to) {
   }
 }
 
-// What the commit works with is fixed here: a thread that answers later still waits for the
-// release, but its context is neither read nor moved. Returns whether every listed thread is
-// held or gone.
-bool read_answered(std::size_t count) {
-  std::size_t gone = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (answered(i)) {
-      held_parked[held_count] = i;
-      read_state(*parked[i].context, &states[held_count++]);
-    } else {
-      gone += parked[i].tid == 0;
-    }
-  }
-  return held_count + gone == count;
-}
-
-#ifdef HOOKKIT_TEST_SEAMS
-std::size_t late_found = 0;
-void count_late_found(std::size_t threads) {
-  late_found += threads;
-}
-#else
-constexpr void count_late_found(std::size_t) {}
-#endif
-
 }  // namespace
 
-// Lists the threads, signals and waits for those it has not seen, and lists again: a thread
-// started meanwhile (by a thread not yet held, or one whose clone was under way) is found by a
-// later listing. Once every listed thread has answered no held thread can start another, so a
-// listing that finds none new ends the hold; past kMaxListings it ends with the threads not
-// known to be all held.
-void hold_other_threads(const HANDLE*, std::size_t) {
-  __atomic_store_n(&parked_count, 0, __ATOMIC_RELEASE);
-  held_count = 0;
-  every_thread_held = false;
-  hold_signal = free_signal();
-  if (hold_signal == 0) return;
+bool hold::begin() {
+  __atomic_store_n(&hold_state.parked_count, 0, __ATOMIC_RELEASE);
+  hold_state.installed = false;
+  hold_state.signal = free_signal();
+  return hold_state.signal != 0;
+}
 
-  bool too_many = false;
-  bool none_new = false;
-  std::size_t count = 0;
-  for (int listing = 0; listing < kMaxListings; ++listing) {
-    const std::size_t before = count;
-    count = add_unseen_threads(count, listing == 0, &too_many);
-    if (count == before) {
-      none_new = true;
+// Adds the threads not seen yet in this hold (nor the caller) to the parked list, unpublished.
+// A thread left out for want of room is missed.
+std::size_t hold::add_unseen(std::size_t found, bool first_listing, const HANDLE*, std::size_t,
+                             bool* missed) {
+  int tids[kMaxHeld + 1];
+  const std::size_t listed = list_threads(tids, kMaxHeld + 1);
+  if (first_listing) forget_gone_blockers(tids, listed);
+  const int self = current_tid();
+  std::size_t count = found;
+  for (std::size_t i = 0; i < listed; ++i) {
+    if (tids[i] == self || is_parked(tids[i], found)) continue;
+    if (count == kMaxHeld) {
+      *missed = true;
       break;
     }
-    if (before == 0 && !install_handler()) {
-      __atomic_store_n(&parked_count, 0, __ATOMIC_RELEASE);
-      hold_signal = 0;
-      return;
-    }
-    if (listing > 0) count_late_found(count - before);
-    signal_threads(before, count);
-    wait_for_answers(before, count);
+    hold_state.parked[count] = Parked{tids[i], nullptr, 0};
+    hold_state.waiting[count] = Waiting{false, 0};
+    ++count;
   }
-  if (count == 0) hold_signal = 0;  // alone: no handler was installed
-  const bool all_answered = read_answered(count);
-  every_thread_held = none_new && !too_many && all_answered;
+  // A listing that could not hold every thread id leaves some unknown.
+  if (listed > kMaxHeld) *missed = true;
+  return count;
+}
+
+// The handler goes in place before the first thread is signalled.
+bool hold::stop(std::size_t from, std::size_t to, bool* missed) {
+  if (!hold_state.installed && !install_handler()) {
+    *missed = true;
+    return false;
+  }
+  signal_threads(from, to);
+  wait_for_answers(from, to);
+  return true;
+}
+
+// What the commit works with is fixed here: a thread that answers later still waits for the
+// release, but its context is neither read nor moved. A thread neither held nor gone is missed.
+void hold::finish(std::size_t found, const HANDLE*, std::size_t, bool* missed) {
+  if (!hold_state.installed) {
+    // Alone, or the handler could not be put in place: nothing to release.
+    __atomic_store_n(&hold_state.parked_count, 0, __ATOMIC_RELEASE);
+    hold_state.signal = 0;
+    return;
+  }
+  Stopped& held = stopped();
+  for (std::size_t i = 0; i < found; ++i) {
+    if (answered(i)) {
+      hold_state.held_parked[held.count] = i;
+      read_state(*hold_state.parked[i].context, held.blocks, &held.states[held.count++]);
+    } else if (hold_state.parked[i].tid != 0) {
+      *missed = true;
+    }
+  }
+}
+
+bool hold::move_own(std::size_t index, std::uintptr_t ip) {
+  hold_state.parked[hold_state.held_parked[index]].context->uc_mcontext.gregs[REG_EIP] =
+      static_cast<greg_t>(ip);
+  return true;
 }
 
 #ifdef HOOKKIT_TEST_SEAMS
-std::size_t threads_found_by_later_listings() {
-  return late_found;
-}
-
 void delay_leaving_the_handler(long nanoseconds) {
   __atomic_store_n(&handler_exit_delay_ns, nanoseconds, __ATOMIC_RELAXED);
 }
 #endif
 
-bool held_every_thread() {
-  return every_thread_held;
-}
-
-std::size_t held_thread_count() {
-  return held_count;
-}
-
-const ThreadState& held_thread(std::size_t index) {
-  return states[index];
-}
-
-void move_held_thread(std::size_t index, std::uintptr_t ip) {
-  parked[held_parked[index]].context->uc_mcontext.gregs[REG_EIP] = static_cast<greg_t>(ip);
-  states[index].ip = ip;
-}
-
 void release_held_threads() {
-  if (hold_signal == 0) return;
-  __atomic_store_n(&released_generation, static_cast<int>(hold_generation), __ATOMIC_RELEASE);
-  futex(&released_generation, FUTEX_WAKE_PRIVATE, INT_MAX);
+  if (hold_state.signal == 0) return;
+  __atomic_store_n(&hold_state.released_generation, static_cast<int>(hold_state.generation),
+                   __ATOMIC_RELEASE);
+  futex(&hold_state.released_generation, FUTEX_WAKE_PRIVATE, INT_MAX);
   const long long deadline = now_ns() + kAnswerWaitNs;
-  while (__atomic_load_n(&inside_handler, __ATOMIC_ACQUIRE) != 0 && now_ns() < deadline) {
+  while (__atomic_load_n(&hold_state.inside_handler, __ATOMIC_ACQUIRE) != 0 &&
+         now_ns() < deadline) {
     sched_yield();
   }
   // A thread that has left the handler still blocks the signal until the kernel restores its
   // mask on the return: wait for that too, so that the next commit (of this copy or another)
   // never takes a thread on its way out for one that blocks the signal.
-  const std::size_t count = __atomic_load_n(&parked_count, __ATOMIC_ACQUIRE);
+  const std::size_t count = __atomic_load_n(&hold_state.parked_count, __ATOMIC_ACQUIRE);
   for (std::size_t i = 0; i < count; ++i) {
-    if (parked[i].tid == 0 || !answered(i)) continue;
-    while (signal_mask(parked[i].tid, hold_signal) == Mask::kBlocks && now_ns() < deadline) {
+    if (hold_state.parked[i].tid == 0 || !answered(i)) continue;
+    while (signal_mask(hold_state.parked[i].tid, hold_state.signal) == Mask::kBlocks &&
+           now_ns() < deadline) {
       sched_yield();
     }
   }
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(hold_signal, &ignore, nullptr);
-  sigaction(hold_signal, &previous_action, nullptr);
-  hold_signal = 0;
-  held_count = 0;
-  __atomic_store_n(&parked_count, 0, __ATOMIC_RELEASE);
+  sigaction(hold_state.signal, &ignore, nullptr);
+  sigaction(hold_state.signal, &hold_state.previous_action, nullptr);
+  hold_state.signal = 0;
+  hold::stopped().count = 0;
+  __atomic_store_n(&hold_state.parked_count, 0, __ATOMIC_RELEASE);
 }
 
 }  // namespace hookkit::os

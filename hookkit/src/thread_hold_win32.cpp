@@ -1,32 +1,45 @@
 // Holding the process's other threads on Windows. One query of the system's process table
 // lists them (one request to the kernel, under Wine one round trip to its server, and no heap
 // or loader lock, so it can be made again while threads are suspended). Every handle of a
-// listing is opened before any of its threads is suspended; once they are all stopped the
-// threads are listed again, and any thread not seen yet (started meanwhile) is suspended and
-// read, until a listing finds none new. Handles are kept from one hold to the next.
+// listing is opened before any of its threads is suspended; once they are all stopped
+// thread_hold.cpp lists again, and any thread not seen yet (started meanwhile) is suspended
+// and read. Handles are kept from one hold to the next.
 #include <windows.h>
 // After windows.h.
 #include <winternl.h>
 
 #include "ending_threads.h"
 #include "os.h"
+#include "thread_hold.h"
+#include "thread_state.h"
 
 namespace hookkit::os {
 namespace {
 
-constexpr std::size_t kMaxHeld = 256;
-constexpr std::size_t kMaxNamed = 64;
-// Listings of the threads one hold makes at most: each after the threads of the one before
-// have stopped.
-constexpr int kMaxListings = 16;
+using hold::kMaxHeld;
+using hold::kMaxNamed;
 constexpr DWORD kHoldAccess = THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT | THREAD_SET_CONTEXT |
                               THREAD_QUERY_INFORMATION | SYNCHRONIZE;
 
-// The other threads of the process as the last listing found them, held and named ones.
-DWORD listed[kMaxHeld + kMaxNamed];
-std::size_t listed_count = 0;
-// False when the process had more threads than the list holds.
-bool listed_every_thread = false;
+// One hold: the listing it made last, the threads it suspended, the handles it closes.
+struct SuspendHold {
+  // The other threads of the process as the last listing found them, held and named ones;
+  // false when the process had more threads than the list holds.
+  DWORD listed[kMaxHeld + kMaxNamed];
+  std::size_t listed_count;
+  bool listed_every_thread;
+  // The threads this hold suspended, in the first places (null where one could not be
+  // suspended), with their ids.
+  HANDLE opened[kMaxHeld];
+  DWORD opened_id[kMaxHeld];
+  std::size_t opened_count;
+  // The handle of each stopped thread the commit works with, held or named.
+  HANDLE stopped[kMaxHeld + kMaxNamed];
+  // Handles of ended threads, closed while the other threads stand still.
+  HANDLE ended[kMaxHeld];
+  std::size_t ended_count;
+};
+SuspendHold hold_state;
 
 // Threads kept open from one hold to the next, so that under Wine a commit does not pay two
 // server round trips (open and close) for each thread while the threads run: a thread is
@@ -39,9 +52,6 @@ struct KnownThread {
 };
 KnownThread known[kMaxHeld];
 std::size_t known_count = 0;
-// Handles of ended threads, closed while the other threads stand still.
-HANDLE ended[kMaxHeld];
-std::size_t ended_count = 0;
 
 // Closes the handles still open when the module holding this copy unloads.
 struct KnownThreadsCloser {
@@ -51,28 +61,12 @@ struct KnownThreadsCloser {
   }
 } known_threads_closer;
 
-// The threads this hold suspended, in the first `opened_count` places (null where one could
-// not be suspended), with their ids.
-HANDLE opened[kMaxHeld];
-DWORD opened_id[kMaxHeld];
-std::size_t opened_count = 0;
-// Every stopped thread the commit works with, held or named, read once.
-HANDLE stopped[kMaxHeld + kMaxNamed];
-ThreadState states[kMaxHeld + kMaxNamed];
-std::size_t stopped_count = 0;
-bool every_thread_held = false;
-
 #ifdef HOOKKIT_TEST_SEAMS
-std::size_t late_found = 0;
-void count_late_found(std::size_t threads) {
-  late_found += threads;
-}
 DWORD left_unheld = 0;
 bool is_left_unheld(DWORD id) {
   return id != 0 && id == left_unheld;
 }
 #else
-constexpr void count_late_found(std::size_t) {}
 constexpr bool is_left_unheld(DWORD) {
   return false;
 }
@@ -124,11 +118,11 @@ void take_thread_ids(const void* table, DWORD process, DWORD self) {
   for (ULONG i = 0; i < entry->NumberOfThreads; ++i) {
     const DWORD id = HandleToUlong(threads[i].ClientId.UniqueThread);
     if (id == self) continue;
-    if (listed_count == sizeof listed / sizeof listed[0]) {
-      listed_every_thread = false;
+    if (hold_state.listed_count == sizeof hold_state.listed / sizeof hold_state.listed[0]) {
+      hold_state.listed_every_thread = false;
       return;
     }
-    listed[listed_count++] = id;
+    hold_state.listed[hold_state.listed_count++] = id;
   }
 }
 
@@ -137,8 +131,8 @@ void take_thread_ids(const void* table, DWORD process, DWORD self) {
 // process it serves. The table lives in pages of its own, not on the heap, whose lock a
 // suspended thread may hold.
 bool list_threads(DWORD process, DWORD self) {
-  listed_count = 0;
-  listed_every_thread = true;
+  hold_state.listed_count = 0;
+  hold_state.listed_every_thread = true;
   if (query_system_information == nullptr) return false;
   for (int tries = 0; tries < kListingTries; ++tries) {
     void* table = VirtualAlloc(nullptr, table_size, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
@@ -157,8 +151,8 @@ bool list_threads(DWORD process, DWORD self) {
 }
 
 bool is_listed(DWORD id) {
-  for (std::size_t i = 0; i < listed_count; ++i) {
-    if (listed[i] == id) return true;
+  for (std::size_t i = 0; i < hold_state.listed_count; ++i) {
+    if (hold_state.listed[i] == id) return true;
   }
   return false;
 }
@@ -170,7 +164,7 @@ void forget_ended_threads() {
     if (is_listed(known[i].id)) {
       known[kept++] = known[i];
     } else {
-      ended[ended_count++] = known[i].handle;
+      hold_state.ended[hold_state.ended_count++] = known[i].handle;
       forget_ending_thread(known[i].id);
     }
   }
@@ -178,8 +172,8 @@ void forget_ended_threads() {
 }
 
 void close_ended_threads() {
-  for (std::size_t i = 0; i < ended_count; ++i) CloseHandle(ended[i]);
-  ended_count = 0;
+  for (std::size_t i = 0; i < hold_state.ended_count; ++i) CloseHandle(hold_state.ended[i]);
+  hold_state.ended_count = 0;
 }
 
 // The listed thread's handle: the one kept from an earlier hold, or a new one (null when the thread
@@ -219,25 +213,31 @@ bool has_not_started(HANDLE thread) {
          information.teb == nullptr;
 }
 
-// Where the thread stopped and what its registers and top stack words hold. Reading the
-// context also waits until a suspended thread has really stopped: SuspendThread only asks.
-bool read_state(HANDLE thread, ThreadState* state) {
+// Where the thread stopped, what its registers and stack hold, and the contexts of exception
+// handlers it is running. Reading the context also waits until a suspended thread has really
+// stopped: SuspendThread only asks.
+bool read_state(HANDLE thread, BlockSearch blocks, ThreadState* state) {
   CONTEXT context = {};
-  context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER;
+  context.ContextFlags = CONTEXT_CONTROL | CONTEXT_INTEGER | CONTEXT_SEGMENTS;
   if (!GetThreadContext(thread, &context)) return false;
-  state->ip = context.Eip;
+  Position stopped;
+  stopped.ip = context.Eip;
   const DWORD registers[] = {context.Eax, context.Ecx, context.Edx, context.Ebx,
                              context.Esi, context.Edi, context.Ebp};
   for (std::size_t i = 0; i < sizeof registers / sizeof registers[0]; ++i) {
-    state->registers[i] = registers[i];
+    stopped.registers[i] = registers[i];
   }
-  state->stack_words = read_stack_words(context.Esp, state->stack, kStackWordsChecked);
+  auto selector = [](DWORD value) { return static_cast<std::uint16_t>(value & 0xFFFF); };
+  const Selectors own{selector(context.SegCs), selector(context.SegSs), selector(context.SegDs),
+                      selector(context.SegEs)};
+  read_thread_state(stopped, context.Esp, own, blocks, state);
   return true;
 }
 
 bool add_stopped(HANDLE thread) {
-  if (!read_state(thread, &states[stopped_count])) return false;
-  stopped[stopped_count++] = thread;
+  hold::Stopped& held = hold::stopped();
+  if (!read_state(thread, held.blocks, &held.states[held.count])) return false;
+  hold_state.stopped[held.count++] = thread;
   return true;
 }
 
@@ -250,7 +250,7 @@ bool is_named(DWORD id, const HANDLE* named, std::size_t named_count) {
 
 bool is_opened(DWORD id, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    if (opened_id[i] == id) return true;
+    if (hold_state.opened_id[i] == id) return true;
   }
   return false;
 }
@@ -267,11 +267,11 @@ std::size_t open_unseen_threads(std::size_t count, bool first_listing, const HAN
     *missed = true;
     return count;
   }
-  if (!listed_every_thread) *missed = true;
+  if (!hold_state.listed_every_thread) *missed = true;
   if (first_listing) forget_ended_threads();
   const std::size_t seen = count;
-  for (std::size_t i = 0; i < listed_count; ++i) {
-    const DWORD id = listed[i];
+  for (std::size_t i = 0; i < hold_state.listed_count; ++i) {
+    const DWORD id = hold_state.listed[i];
     if (is_named(id, named, named_count) || is_opened(id, seen)) continue;
     if (count == kMaxHeld || is_left_unheld(id)) {
       *missed = true;
@@ -282,8 +282,8 @@ std::size_t open_unseen_threads(std::size_t count, bool first_listing, const HAN
       *missed = true;
       continue;
     }
-    opened_id[count] = id;
-    opened[count++] = thread;
+    hold_state.opened_id[count] = id;
+    hold_state.opened[count++] = thread;
   }
   return count;
 }
@@ -293,9 +293,9 @@ std::size_t open_unseen_threads(std::size_t count, bool first_listing, const HAN
 // overlap.
 void suspend_threads(std::size_t from, std::size_t to, bool* missed) {
   for (std::size_t i = from; i < to; ++i) {
-    if (SuspendThread(opened[i]) == static_cast<DWORD>(-1)) {
-      *missed |= !has_exited(opened[i]);
-      opened[i] = nullptr;
+    if (SuspendThread(hold_state.opened[i]) == static_cast<DWORD>(-1)) {
+      *missed |= !has_exited(hold_state.opened[i]);
+      hold_state.opened[i] = nullptr;
     }
   }
 }
@@ -308,78 +308,63 @@ void suspend_threads(std::size_t from, std::size_t to, bool* missed) {
 // before that, and one that had not noted itself by then takes the request first, and stops.
 void read_threads(std::size_t from, std::size_t to, bool* missed) {
   for (std::size_t i = from; i < to; ++i) {
-    if (opened[i] == nullptr || has_not_started(opened[i])) continue;
-    if (has_begun_to_end(opened_id[i])) {
-      *missed |= !has_exited(opened[i]);
+    if (hold_state.opened[i] == nullptr || has_not_started(hold_state.opened[i])) continue;
+    if (has_begun_to_end(hold_state.opened_id[i])) {
+      *missed |= !has_exited(hold_state.opened[i]);
       continue;
     }
-    if (has_exited(opened[i])) continue;
+    if (has_exited(hold_state.opened[i])) continue;
     // A thread whose state cannot be read is not known to be anywhere safe.
-    if (!add_stopped(opened[i])) *missed |= !has_exited(opened[i]);
+    if (!add_stopped(hold_state.opened[i])) *missed |= !has_exited(hold_state.opened[i]);
   }
 }
 
 }  // namespace
 
 #ifdef HOOKKIT_TEST_SEAMS
-std::size_t threads_found_by_later_listings() {
-  return late_found;
-}
-
 void leave_thread_unheld(unsigned long thread_id) {
   left_unheld = static_cast<DWORD>(thread_id);
 }
 #endif
 
-void hold_other_threads(const HANDLE* named, std::size_t named_count) {
-  opened_count = 0;
-  stopped_count = 0;
-  every_thread_held = false;
-  bool missed = false;  // a thread of a listing that is not held
-  bool none_new = false;
-  for (int listing = 0; listing < kMaxListings; ++listing) {
-    const std::size_t before = opened_count;
-    opened_count = open_unseen_threads(opened_count, listing == 0, named, named_count, &missed);
-    if (opened_count == before) {
-      none_new = true;
-      break;
-    }
-    if (listing > 0) count_late_found(opened_count - before);
-    suspend_threads(before, opened_count, &missed);
-    read_threads(before, opened_count, &missed);
-  }
+bool hold::begin() {
+  hold_state.opened_count = 0;
+  return true;
+}
+
+std::size_t hold::add_unseen(std::size_t found, bool first_listing, const HANDLE* named,
+                             std::size_t named_count, bool* missed) {
+  hold_state.opened_count = open_unseen_threads(found, first_listing, named, named_count, missed);
+  return hold_state.opened_count;
+}
+
+bool hold::stop(std::size_t from, std::size_t to, bool* missed) {
+  suspend_threads(from, to, missed);
+  read_threads(from, to, missed);
+  return true;
+}
+
+// The named threads are suspended already (since their naming): they are only read.
+void hold::finish(std::size_t, const HANDLE* named, std::size_t named_count, bool*) {
   for (std::size_t i = 0; i < named_count && i < kMaxNamed; ++i) add_stopped(named[i]);
   close_ended_threads();
-  every_thread_held = none_new && !missed;
 }
 
-bool held_every_thread() {
-  return every_thread_held;
-}
-
-std::size_t held_thread_count() {
-  return stopped_count;
-}
-
-const ThreadState& held_thread(std::size_t index) {
-  return states[index];
-}
-
-void move_held_thread(std::size_t index, std::uintptr_t ip) {
+bool hold::move_own(std::size_t index, std::uintptr_t ip) {
   CONTEXT context = {};
   context.ContextFlags = CONTEXT_CONTROL;
-  if (!GetThreadContext(stopped[index], &context)) return;
+  if (!GetThreadContext(hold_state.stopped[index], &context)) return false;
   context.Eip = static_cast<DWORD>(ip);
-  if (SetThreadContext(stopped[index], &context)) states[index].ip = ip;
+  return SetThreadContext(hold_state.stopped[index], &context) != 0;
 }
 
 void release_held_threads() {
-  for (std::size_t i = 0; i < opened_count; ++i) {
-    if (opened[i] == nullptr) continue;
-    ResumeThread(opened[i]);
+  for (std::size_t i = 0; i < hold_state.opened_count; ++i) {
+    if (hold_state.opened[i] == nullptr) continue;
+    ResumeThread(hold_state.opened[i]);
   }
-  opened_count = 0;
-  stopped_count = 0;
+  hold_state.opened_count = 0;
+  hold::stopped().count = 0;
 }
 
 }  // namespace hookkit::os

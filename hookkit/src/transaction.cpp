@@ -31,20 +31,45 @@ Error Transaction::record(Error error, void** slot) {
   return error;
 }
 
+#ifdef HOOKKIT_TEST_SEAMS
+int begin_window_spins = 0;
+void widen_begin_window(int spins) {
+  __atomic_store_n(&begin_window_spins, spins, __ATOMIC_RELAXED);
+}
+#endif
+
+namespace {
+
+// Tests only: a pause between the first look at the owner and the taking, where threads
+// beginning at once would both find the transaction free.
+void pause_before_taking() {
+#ifdef HOOKKIT_TEST_SEAMS
+  const int spins = __atomic_load_n(&begin_window_spins, __ATOMIC_RELAXED);
+  for (volatile int i = 0; i < spins; i = i + 1) {
+  }
+#endif
+}
+
+}  // namespace
+
 // One atomic step: of threads beginning at once, one owns the transaction; a thread that finds
-// it taken changes nothing (the owner's own second begin is recorded as its error).
+// it taken changes nothing (the owner's own second begin is recorded as its error). A first
+// look spares the locked step when the transaction is plainly taken.
 Error Transaction::begin() {
   const unsigned long self = os::current_thread_id();
-  unsigned long owner = 0;
-  if (!__atomic_compare_exchange_n(&owner_, &owner, self, false, __ATOMIC_ACQUIRE,
-                                   __ATOMIC_ACQUIRE)) {
-    const Error error = fail(ErrorCode::kTransactionOpen, 0);
-    if (owner == self) last_error_ = error;
-    return error;
+  unsigned long owner = __atomic_load_n(&owner_, __ATOMIC_ACQUIRE);
+  if (owner == 0) {
+    pause_before_taking();
+    if (__atomic_compare_exchange_n(&owner_, &owner, self, false, __ATOMIC_ACQUIRE,
+                                    __ATOMIC_ACQUIRE)) {
+      error_ = Error{};
+      error_slot_ = nullptr;
+      return Error{};
+    }
   }
-  error_ = Error{};
-  error_slot_ = nullptr;
-  return Error{};
+  const Error error = fail(ErrorCode::kTransactionOpen, 0);
+  if (owner == self) last_error_ = error;
+  return error;
 }
 
 // Whether the calling thread began the open transaction. Nothing is written either way: the
@@ -154,8 +179,8 @@ Error Transaction::commit(void*** failed_slot) {
   }
   // The other threads stand still from before the first byte is read for planning until the
   // last block is freed, on the failure path too; the named ones until the transaction ends.
-  const Error error =
-      os::while_others_held(threads_, thread_count_, [&] { return apply(failed_slot); });
+  const Error error = os::while_others_held(threads_, thread_count_, block_search(),
+                                            [&] { return apply(failed_slot); });
   finish();
   return error;
 }
@@ -164,6 +189,7 @@ Error Transaction::apply(void*** failed_slot) {
   plan_detaches();
   std::size_t attempted = 0;
   Error error = refresh_attaches(failed_slot);
+  if (!error) error = claim_reused_blocks(failed_slot);
   if (!error) {
     point_attach_slots();
     error = write_routines(failed_slot, &attempted);
@@ -172,18 +198,22 @@ Error Transaction::apply(void*** failed_slot) {
     undo_writes(attempted);
     return error;
   }
-  claim_reused_blocks();
   move_threads(&Transaction::moved_ip);
   restore_detach_slots();
   free_or_retire_blocks(os::held_every_thread());
   return Error{};
 }
 
-// A retired block taken back for an attach is linked now: it is no longer retired.
-void Transaction::claim_reused_blocks() {
+// A retired block taken back for an attach is about to be linked: it is no longer retired
+// (the failure path retires it again).
+Error Transaction::claim_reused_blocks(void*** failed_slot) {
   for (const Pending& pending : pending()) {
-    if (pending.kind == Kind::kAttach && pending.reused) claim_block(pending.block);
+    if (pending.kind != Kind::kAttach || !pending.reused) continue;
+    if (Error error = claim_block(pending.block)) {
+      return fail_commit(error, pending.slot, failed_slot);
+    }
   }
+  return Error{};
 }
 
 Error Transaction::fail_commit(Error error, void** slot, void*** failed_slot) {
@@ -242,21 +272,35 @@ Error Transaction::write_routines(void*** failed_slot, std::size_t* attempted) {
 // their routines again, a held thread found in a new block goes back into its routine, and
 // the new blocks whose jump may have been reached are freed or kept by the rule of removed
 // ones, since a thread that could not be held may have entered one before the undo.
+//
+// When the OS refuses a page to the undo itself, some routine may still lead to its new block:
+// its slot keeps the trampoline (back at the routine the detour would call the hook again),
+// no thread is moved back into a routine that may still hold a jump, and every block a thread
+// may reach is kept.
 void Transaction::undo_writes(std::size_t attempted) {
-  writer_.undo();
+  const bool undone = writer_.undo();
   for (const Pending& pending : pending()) {
-    if (pending.kind == Kind::kAttach) *pending.slot = reinterpret_cast<void*>(pending.target);
+    if (pending.kind != Kind::kAttach) continue;
+    if (!undone && block_from_jump(reinterpret_cast<const std::uint8_t*>(pending.target),
+                                   pending.target) == pending.block) {
+      continue;
+    }
+    *pending.slot = reinterpret_cast<void*>(pending.target);
   }
-  move_threads(&Transaction::undone_ip);
-  free_or_retire_attach_blocks(attempted, os::held_every_thread());
+  if (undone) move_threads(&Transaction::undone_ip);
+  free_or_retire_attach_blocks(attempted, undone && os::held_every_thread());
 }
 
-// Moves each stopped thread to where `where` says it continues.
+// Moves each position of each stopped thread (where it stopped, and each context a handler
+// it runs will return to) to where `where` says it continues.
 void Transaction::move_threads(std::uintptr_t (Transaction::*where)(std::uintptr_t) const) const {
   for (std::size_t i = 0; i < os::held_thread_count(); ++i) {
-    const std::uintptr_t ip = os::held_thread(i).ip;
-    const std::uintptr_t moved = (this->*where)(ip);
-    if (moved != ip) os::move_held_thread(i, moved);
+    const os::ThreadState& state = os::held_thread(i);
+    for (std::size_t p = 0; p < state.position_count; ++p) {
+      const std::uintptr_t ip = state.positions[p].ip;
+      const std::uintptr_t moved = (this->*where)(ip);
+      if (moved != ip) os::move_held_thread(i, p, moved);
+    }
   }
 }
 
@@ -393,14 +437,28 @@ void Transaction::free_or_retire_attach_blocks(std::size_t attempted, bool every
 
 namespace {
 
-bool refers_to(const os::ThreadState& state, const HookBlock* block) {
+bool refers_to(const os::Position& position, const HookBlock* block) {
   const std::uintptr_t begin = address_of(block);
-  if (within(state.ip, begin, kBlockSize)) return true;
-  for (std::uintptr_t value : state.registers) {
+  if (within(position.ip, begin, kBlockSize)) return true;
+  for (std::uintptr_t value : position.registers) {
     if (within(value, begin, kBlockSize)) return true;
   }
-  for (std::size_t i = 0; i < state.stack_words; ++i) {
-    if (within(state.stack[i], begin, kBlockSize)) return true;
+  for (std::size_t i = 0; i < position.stack_words; ++i) {
+    if (within(position.stack[i], begin, kBlockSize)) return true;
+  }
+  return false;
+}
+
+// A position the thread resumes at, or a word deeper on its stack, that leads into the block.
+// The deeper words stand for contexts that could not be recognized: their positions are not
+// moved, but the blocks they may return into are kept.
+bool refers_to(const os::ThreadState& state, const HookBlock* block) {
+  for (std::size_t p = 0; p < state.position_count; ++p) {
+    if (refers_to(state.positions[p], block)) return true;
+  }
+  if (state.deep_overflow) return true;
+  for (std::size_t i = 0; i < state.deep_count; ++i) {
+    if (state.deep[i] == address_of(block)) return true;
   }
   return false;
 }

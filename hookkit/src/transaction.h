@@ -58,7 +58,7 @@ class Transaction {
   Error refresh_attaches(void*** failed_slot);
   void point_attach_slots();
   Error write_routines(void*** failed_slot, std::size_t* attempted);
-  void claim_reused_blocks();
+  Error claim_reused_blocks(void*** failed_slot);
   void move_threads(std::uintptr_t (Transaction::*where)(std::uintptr_t) const) const;
   void restore_detach_slots();
   void free_or_retire_blocks(bool everyone_held);
@@ -108,5 +108,11 @@ class Transaction {
 
 // The process-wide transaction of this copy of hookkit.
 Transaction& transaction();
+
+#ifdef HOOKKIT_TEST_SEAMS
+// Tests only (never in a mod's copy): every begin spins this many times between finding the
+// transaction free and taking it, so that racing begins meet there; 0 none.
+void widen_begin_window(int spins);
+#endif
 
 }  // namespace hookkit

@@ -26,6 +26,7 @@
 #include "detours.h"
 #include "one_hook.h"
 #include "os.h"
+#include "thread_case.h"
 #include "transaction.h"
 
 #ifdef _WIN32
@@ -45,27 +46,7 @@ namespace {
 using hookkit_test::Change;
 using hookkit_test::CodePage;
 using hookkit_test::Routine;
-
-#ifdef _WIN32
-// A fault in any thread ends the process with a failing status: left to Wine's debugger, a
-// crash of a thread other than the main one may end the run with status 0.
-LONG WINAPI EndOnFault(EXCEPTION_POINTERS* fault) {
-  std::fprintf(stderr, "fault 0x%08lx at %p\n", fault->ExceptionRecord->ExceptionCode,
-               fault->ExceptionRecord->ExceptionAddress);
-  std::fflush(stderr);
-  TerminateProcess(GetCurrentProcess(), 70);
-  return EXCEPTION_EXECUTE_HANDLER;
-}
-const bool kEndsOnFault = (SetUnhandledExceptionFilter(&EndOnFault), true);
-#endif
-
-long cycles(long base) {
-  const char* factor = std::getenv("HOOKKIT_THREAD_CYCLES");
-  const char* long_runs = std::getenv("MODS_LONG");
-  const bool longer = long_runs != nullptr && long_runs[0] == '1' && long_runs[1] == '\0';
-  const double times = factor != nullptr ? std::atof(factor) : longer ? 10.0 : 1.0;
-  return times > 0 ? static_cast<long>(base * times + 0.5) : base;
-}
+using hookkit_test::cycles;
 
 // Four one-byte instructions before the body, so that a thread stopped at random is often
 // inside the bytes a hook rewrites: nop x4; lea eax,[ecx+ecx*2]; add eax,7; ret
@@ -774,6 +755,42 @@ TEST(FailedCommit, EveryFailurePointIsUndoneInsideTheHold) {
   for (const FailurePoint& point : points) CommitFailingAt(point);
 }
 
+// The OS refuses a page to the undo itself: the first routine's jump stays, so its slot keeps
+// the trampoline (were it set back to the routine, the detour would call the hook again, for
+// good) and its block is kept; the commit still reports its failure. The hook can then be
+// detached as usual.
+TEST(FailedCommit, AnUndoTheSystemRefusesKeepsTheSlotLeadingOn) {
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+  Hookable routines[2] = {Hookable(kOneInstruction), Hookable(kOneInstruction)};
+  for (int n = 0; n < 2; ++n) failing_original[n] = routines[n].routine;
+  ASSERT_EQ(DetourTransactionBegin(), NO_ERROR);
+  ASSERT_EQ(DetourAttach(failing_slot(0), failing_detour(0)), NO_ERROR);
+  ASSERT_EQ(DetourAttach(failing_slot(1), failing_detour(1)), NO_ERROR);
+  const hookkit::HookBlock* first = hookkit::transaction().pending_block(0);
+  hookkit::fail_logged_write_after(1);
+  hookkit::refuse_undo_of_write(0);
+  EXPECT_EQ(DetourTransactionCommit(), ERROR_INVALID_PARAMETER);
+  hookkit::fail_logged_write_after(-1);
+  hookkit::refuse_undo_of_write(-1);
+
+  EXPECT_FALSE(routines[0].restored()) << "the seam did not refuse the undo";
+  EXPECT_EQ(reinterpret_cast<std::uintptr_t>(failing_original[0]),
+            hookkit::trampoline_address(first))
+      << "the slot of a routine still hooked leads back to the routine";
+  EXPECT_TRUE(is_allocated(first));
+  EXPECT_EQ(routines[0].routine(4), 1019);
+  EXPECT_TRUE(routines[1].restored());
+  EXPECT_EQ(failing_original[1], routines[1].routine);
+  EXPECT_EQ(routines[1].routine(4), 19);
+
+  EXPECT_EQ(hookkit_test::change_hook(Change::kDetach, failing_slot(0), failing_detour(0),
+                                      hookkit_test::current_thread()),
+            NO_ERROR);
+  EXPECT_TRUE(routines[0].restored());
+  ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
+  EXPECT_FALSE(is_allocated(first));
+}
+
 // --- A thread parked on purpose inside the bytes a commit rewrites: a routine whose first
 // bytes are a loop (dec dword [ecx]; jnz back to it; then mov eax,19; ret), called with a
 // counter that keeps it there until the main thread sets the counter to 1.
@@ -838,6 +855,27 @@ TEST(ParkedThread, InsideTheTrampolineIsMovedBackIntoTheRoutine) {
   ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
 }
 
+// A widened branch ahead of the loop shifts every later copy in the trampoline: jz to the next
+// instruction (6 bytes as a copy); dec dword [ecx] (source offset 2, copy at 6); jnz back to
+// it (source 4, copy at 8, widened too); mov eax,19; ret. The thread spins at
+// both offsets where the two differ, and each attach and detach finds it at one of them: it
+// must be moved by the copy's offset into the trampoline and by the source's back out.
+const std::vector<std::uint8_t> kWidenedBranchFirst = {0x74, 0x00, 0xFF, 0x09, 0x75, 0xFC,
+                                                       0xB8, 0x13, 0x00, 0x00, 0x00, 0xC3};
+
+TEST(ParkedThread, AfterAWidenedBranchIsMovedByEachCopysOwnOffset) {
+  Hookable routine(kWidenedBranchFirst);
+  for (int cycle = 0; cycle < 24 && !HasFailure(); ++cycle) {
+    Spinner spinner(routine.routine);
+    ASSERT_EQ(change(Change::kAttach), NO_ERROR);
+    ASSERT_EQ(change(Change::kDetach), NO_ERROR);
+    EXPECT_EQ(spinner.let_go(), 19) << "cycle " << cycle;
+  }
+  EXPECT_TRUE(routine.restored());
+  int one = 1;
+  EXPECT_EQ(routine.routine(static_cast<int>(reinterpret_cast<std::intptr_t>(&one))), 19);
+}
+
 // A detour that has loaded its slot into a register and waits before jumping there (as a call
 // through the slot does between the load and the call): the removed block must stay intact
 // until the thread has left it, and a later commit frees it. Machine code, so that the
@@ -884,6 +922,47 @@ TEST(ParkedThread, ABlockWhoseAddressAThreadHoldsIsKeptThenFreed) {
   EXPECT_EQ(result.load(), 19);  // the old trampoline, then the routine's body
   ASSERT_EQ(hookkit_test::empty_commit(), NO_ERROR);
   EXPECT_FALSE(is_allocated(block)) << "kept after no thread used it";
+}
+
+// A thread started while a hold is under way is found by a later listing and held: it does not
+// run on until the release. The tests' copy of hookkit starts it at the one moment that shows
+// the rule, after the threads of the first listing are stopped and before the next listing;
+// the step waits until the new thread runs.
+std::atomic<long long> late_thread_steps{0};
+std::atomic<bool> late_thread_stop{false};
+std::thread late_thread;
+void StartALateThread() {
+  late_thread = std::thread([] {
+    while (!late_thread_stop.load()) late_thread_steps.fetch_add(1);
+  });
+  while (late_thread_steps.load() == 0) std::this_thread::yield();
+}
+
+TEST(Threads, AThreadStartedBetweenListingsIsHeldToo) {
+  std::atomic<bool> stop{false};
+  std::atomic<bool> running{false};
+  std::thread listed([&] {
+    running.store(true);
+    while (!stop.load()) {
+    }
+  });
+  while (!running.load()) std::this_thread::yield();
+  hookkit::os::between_listings_once(&StartALateThread);
+  hookkit::os::hold_other_threads(nullptr, 0);
+  const bool every = hookkit::os::held_every_thread();
+  const std::size_t held = hookkit::os::held_thread_count();
+  const long long before = late_thread_steps.load();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const long long after = late_thread_steps.load();
+  hookkit::os::release_held_threads();
+  EXPECT_TRUE(every);
+  EXPECT_EQ(held, 2u) << "the thread started during the hold was not held";
+  EXPECT_EQ(after, before) << "the thread started during the hold ran on";
+  while (late_thread_steps.load() == after) std::this_thread::yield();  // released
+  late_thread_stop.store(true);
+  late_thread.join();
+  stop.store(true);
+  listed.join();
 }
 
 // Threads come and go, one at a time, each held by one hold while it runs: more of them in

@@ -246,8 +246,12 @@ TEST(Transaction, AnotherThreadsCallsLeaveTheOwnersTransactionAlone) {
 }
 
 // Threads racing to begin and abort: begin is one step, so never are two transactions open at
-// once, and only the thread that began a transaction can abort it.
+// once, and only the thread that began a transaction can abort it. The tests' copy of hookkit
+// makes every begin pause between finding the transaction free and taking it, where a begin
+// of two steps lets a second thread in: without the pause Wine's scheduling seldom let two
+// threads meet there.
 TEST(Transaction, RacingThreadsNeverOpenTwoTransactions) {
+  hookkit::widen_begin_window(2000);
   constexpr int kThreads = 6;
   constexpr int kTriesEach = 20000 / kThreads;
   std::atomic<int> open{0};
@@ -281,6 +285,7 @@ TEST(Transaction, RacingThreadsNeverOpenTwoTransactions) {
   EXPECT_EQ(failed_aborts.load(), 0) << "an owner's abort was refused";
   EXPECT_EQ(foreign_aborts.load(), 0) << "a thread aborted another thread's transaction";
   EXPECT_GT(began.load(), 0);
+  hookkit::widen_begin_window(0);
   ASSERT_EQ(DetourTransactionBegin(), NO_ERROR) << "a racing thread left a transaction open";
   EXPECT_EQ(DetourTransactionAbort(), NO_ERROR);
 }
