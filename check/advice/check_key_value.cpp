@@ -17,6 +17,7 @@
 #include "modframe/settings_path.h"
 #include "modframe/text.h"
 #include "printable.h"
+#include "value_advice.h"
 
 namespace check {
 
@@ -31,15 +32,6 @@ using modframe::KeyKind;
 using modframe::KeyValue;
 using modframe::KeyValueFileView;
 using modframe::Shown;
-
-// The colour the advice names as an example.
-constexpr std::uint32_t kExampleColour = 0xFFFF0000;
-
-std::string Hex(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
-  return text;
-}
 
 std::string ListText(const std::vector<std::string>& list) {
   if (list.empty()) return "(none)";
@@ -56,7 +48,7 @@ std::string Shown(const KeyInfo& key, const KeyValue& value) {
     case KeyKind::kDecimal:
       return std::to_string(value.number);
     case KeyKind::kHex:
-      return Hex(value.number);
+      return HexDigits(value.number);
     case KeyKind::kList:
       return ListText(value.list);
     case KeyKind::kText:
@@ -97,20 +89,6 @@ std::string SettingLine(const char* key, const std::string& value) {
 
 std::string Assignment(const char* key, const std::string& value) {
   return std::string(key) + "=" + GameText(value);
-}
-
-bool AllDigits(const std::string& text, int base) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    const int digit = modframe::DigitValue(c);
-    if (digit < 0 || digit >= base) return false;
-  }
-  return true;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // The line `fixed` as --fix writes it, keeping the comment that ended the line `raw`.
@@ -162,29 +140,13 @@ Advice NumberNotRead(const char* key, const std::string& value, const modframe::
           ""};
 }
 
-// The eight digits a player most likely meant by a colour written `value`, or "" when what
-// was written does not tell: six digits RRGGBB and "#RGB" get alpha FF, eight digits with
-// alpha 00 get alpha FF.
-std::string MeantColour(const std::string& value, bool* hash, bool* quoted) {
-  std::string digits = WithoutQuotes(value);
-  *quoted = digits != value;
-  *hash = !digits.empty() && digits[0] == '#';
-  if (*hash) {
-    digits.erase(0, 1);
-  } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    digits.erase(0, 2);
-  }
-  if (!AllDigits(digits, 16)) return "";
-  digits = Upper(digits);
-  if (digits.size() == 8) return digits.compare(0, 2, "00") == 0 ? "FF" + digits.substr(2) : digits;
-  if (digits.size() == 6) return "FF" + digits;
-  // Seven digits starting with F: one F of an opaque alpha left out.
-  if (digits.size() == 7 && digits[0] == 'F') return "F" + digits;
-  if (digits.size() == 3 && *hash) {
-    return std::string("FF") + digits[0] + digits[0] + digits[1] + digits[1] + digits[2] +
-           digits[2];
-  }
-  return "";
+// A warning with the words of `advice`, and its value as the fix where it has one; nothing when
+// the advice has no words.
+void WarnWith(FindingKind kind, std::size_t n, const char* key, const ValueAdvice& advice,
+              const std::string& raw, FileReport& report) {
+  if (advice.text.empty()) return;
+  Finding& finding = report.Warn(kind, n, advice.text);
+  if (!advice.value.empty()) SetFix(finding, SettingLine(key, advice.value), raw);
 }
 
 // A colour that leaves what it colours (`coloured`, "enemies' names") invisible (one that did
@@ -192,52 +154,7 @@ std::string MeantColour(const std::string& value, bool* hash, bool* quoted) {
 // line as written.
 void ColourFinding(std::size_t n, const char* key, const std::string& value, std::uint32_t colour,
                    const std::string& coloured, const std::string& raw, FileReport& report) {
-  bool hash = false, quoted = false;
-  const std::string meant = MeantColour(value, &hash, &quoted);
-  const std::string example = "write eight hex digits such as " + Hex(kExampleColour) + " (" +
-                              ColourWords(kExampleColour) + ": alpha FF, then red, green and blue)";
-  const std::string fix = meant.empty() ? example : "write " + Assignment(key, meant);
-  const std::string becomes = std::string(key) + " becomes " + Hex(colour);
-  const auto fixed = [&](Finding& finding) {
-    if (!meant.empty()) SetFix(finding, SettingLine(key, meant), raw);
-  };
-  std::string digits = WithoutQuotes(value);
-  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    digits.erase(0, 2);
-  }
-  if ((colour >> 24) != 0) {
-    if (digits.size() == 8 || !ReadsAsNumber(value, 16)) return;
-    fixed(report.Warn(FindingKind::kColour, n,
-                      Quoted(value) + " has " + std::to_string(digits.size()) +
-                          " digits: " + becomes + " (" + ColourWords(colour) +
-                          "); a colour has eight digits, alpha first (FF for opaque): " + fix));
-    return;
-  }
-  if (ReadsAsNumber(value, 16)) {
-    fixed(report.Warn(FindingKind::kColour, n,
-                      becomes + ", which has alpha 00: the " + coloured +
-                          " are invisible; a colour has eight digits, alpha first (FF for "
-                          "opaque): " +
-                          fix));
-    return;
-  }
-  const std::string invisible = becomes + ", so the " + coloured + " are invisible: ";
-  if (quoted && !meant.empty()) {
-    fixed(report.Warn(FindingKind::kColour, n,
-                      invisible + "the quotes make " + Quoted(WithoutQuotes(value)) +
-                          " no number; remove the quotes: " + Assignment(key, meant)));
-  } else if (hash && !meant.empty()) {
-    fixed(report.Warn(
-        FindingKind::kColour, n,
-        invisible + Quoted(value) + " is not a number (the \"#\" is not allowed); " + fix));
-  } else if (AllDigits(WithoutQuotes(value), 16)) {
-    report.Warn(FindingKind::kColour, n,
-                invisible + Quoted(value) + " has " + std::to_string(WithoutQuotes(value).size()) +
-                    " digits, more than the eight of a colour; " + example);
-  } else {
-    report.Warn(FindingKind::kColour, n,
-                invisible + "no number can be read from " + Quoted(value) + "; " + example);
-  }
+  WarnWith(FindingKind::kColour, n, key, ColourAdvice(key, value, colour, coloured), raw, report);
 }
 
 class KeyValueListener final : public Traced<modframe::SettingsListener> {
@@ -414,9 +331,17 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
               NumberNotRead(key.name, value, reading, file_.defaults()[index].number);
           Finding& finding = report_.Warn(FindingKind::kNumberNotRead, n, advice.text);
           if (!advice.value.empty()) SetFix(finding, SettingLine(key.name, advice.value), raw);
+        } else if (key.shown == Shown::kPlain) {
+          WarnWith(FindingKind::kNumberNotRead, n, key.name, MinusAdvice(key.name, value, 10), raw,
+                   report_);
         }
         break;
-      case KeyKind::kHex:  // judged on the value the file leaves, after every line
+      case KeyKind::kHex:  // a colour is judged on the value the file leaves, after every line
+        if (key.shown != Shown::kColour) {
+          WarnWith(FindingKind::kNumberNotRead, n, key.name, HexAdvice(key.name, value), raw,
+                   report_);
+        }
+        break;
       case KeyKind::kText:
         break;
       case KeyKind::kList:

@@ -82,8 +82,8 @@ inline const std::vector<Fixture> kFixtures = {
      1},
     {"SixHexDigitColour",
      {{kEnemy, "maps=Arena\nenemy_color=FF0000\n"}},
-     {{kEnemy, kWarning, 2, "enemy_color becomes 00FF0000, which has alpha 00",
-       "write enemy_color=FFFF0000"}},
+     {{kEnemy, kWarning, 2, "enemy_color becomes 00FF0000 (invisible red), which has alpha 00",
+       "write enemy_color=FFFF0000 (opaque red)"}},
      1},
     {"SwitchThatLooksOn",
      {{kEnemy, "maps=Arena\ncolored_name=on\nwarning_show=True1\n"}},
@@ -121,13 +121,13 @@ inline const std::vector<Fixture> kFixtures = {
      {{kEnemy, kWarning, 2, "no \"=\" in \"warning_x:100\"", "write warning_x=100"},
       {kEnemy, kWarning, 3, "no \"=\" in \"warning_y50\"", "write warning_y=50"}},
      1},
-    // A colour of seven digits reads as nearly see-through; every colour is also named.
+    // A colour of seven digits reads as nearly see-through; which digit is missing is a guess.
     {"ColourOfSevenDigits",
      {{kEnemy, "maps=Arena\nenemy_color=FFF0000\nfriend_color=FF0000FF\n"}},
      {{kEnemy, kWarning, 2,
-       "\"FFF0000\" has 7 digits: enemy_color becomes 0FFF0000 (nearly "
+       "\"FFF0000\" has 7 digits, not eight: enemy_color becomes 0FFF0000 (nearly "
        "see-through red)",
-       "write enemy_color=FFFF0000"}},
+       "probably enemy_color=FFFF0000 (opaque red), but that is a guess"}},
      1},
     // ";" and "#" start no comment in a key=value file: the advice names the marker that does.
     {"SemicolonOrHashBeforeAKey",
@@ -249,18 +249,18 @@ inline const std::vector<Fixture> kFixtures = {
      1},
     {"ColourName",
      {{kEnemy, "maps=Arena\nenemy_color=red\n"}},
-     {{kEnemy, kWarning, 2, "no number can be read from \"red\"",
-       "write eight hex digits such as FFFF0000"}},
+     {{kEnemy, kWarning, 2, "\"red\" is written as a colour name, which the mod does not read",
+       "write enemy_color=FFFF0000 (opaque red)"}},
      1},
     {"ColourWithTooManyDigits",
      {{kEnemy, "maps=Arena\nenemy_color=1FFFF0000\n"}},
      {{kEnemy, kWarning, 2, "\"1FFFF0000\" has 9 digits",
-       "write eight hex digits such as FFFF0000"}},
+       "write the colour as eight hex digits: alpha (FF for opaque), then red, green and blue"}},
      1},
     {"ColourAlphaZeroWithoutColourDigits",
      {{kEnemy, "maps=Arena\nenemy_color=0\n"}},
-     {{kEnemy, kWarning, 2, "enemy_color becomes 00000000, which has alpha 00",
-       "write eight hex digits such as FFFF0000"}},
+     {{kEnemy, kWarning, 2, "enemy_color becomes 00000000 (invisible black), which has alpha 00",
+       "write the colour as eight hex digits"}},
      1},
 
     // Switches and numbers: what the mod reads, and the value to write.
