@@ -13,9 +13,12 @@
 #include "checks.h"
 #include "colour_words.h"
 #include "file_trace.h"
+#include "list_advice.h"
 #include "modframe/key_value_file.h"
 #include "modframe/settings_path.h"
 #include "modframe/text.h"
+#include "other_files.h"
+#include "pasted_text.h"
 #include "printable.h"
 #include "value_advice.h"
 
@@ -70,6 +73,15 @@ bool IsSwitchWord(const std::string& text, bool on) {
     if (lowered == word) return true;
   }
   return false;
+}
+
+// "maps", "entries": the plural of a list's item.
+std::string PluralOf(const std::string& noun) {
+  if (noun.size() > 1 && noun.back() == 'y' &&
+      std::strchr("aeiou", noun[noun.size() - 2]) == nullptr) {
+    return noun.substr(0, noun.size() - 1) + "ies";
+  }
+  return noun + "s";
 }
 
 // "1, true or yes": the words that switch on, for a sentence.
@@ -214,7 +226,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
       empty_list_line[i] = n;
       report_.Warn(FindingKind::kEmptyValue, n,
                    "an empty " + key + "= is skipped: it does not clear the list of " +
-                       file_.keys[i].item + "s");
+                       PluralOf(file_.keys[i].item));
       return;
     }
     report_.Warn(
@@ -223,6 +235,25 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
   }
 
   void NoEquals(std::size_t n, const std::string& text) {
+    if (IsCodeFence(text)) {
+      report_
+          .Note(FindingKind::kCodeFence, n,
+                "a markdown code fence from a chat's code block: the line is skipped")
+          .fix = FixAction::kDropLine;
+      return;
+    }
+    if (list_line_ != 0 && list_line_ + 1 == n && ContinuesList(list_value_, text)) {
+      const bool comma_between = list_value_.back() == modframe::kListSeparator ||
+                                 text.front() == modframe::kListSeparator;
+      const std::string joined =
+          list_value_ + (comma_between ? "" : std::string(1, modframe::kListSeparator)) + text;
+      report_.Warn(FindingKind::kListSplit, n,
+                   "the line is skipped: no \"=\" in " + Quoted(text) + "; a " + list_key_ +
+                       "= list ends with its line (line " + std::to_string(list_line_) +
+                       "), so what this line names is not listed; write it all on line " +
+                       std::to_string(list_line_) + ": " + Assignment(list_key_.c_str(), joined));
+      return;
+    }
     std::string advice = "a setting is written key=value";
     std::string fixed;
     for (const KeyInfo& setting : file_.keys) {
@@ -263,6 +294,15 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     }
     if (distance == 0 && bare != key) return;  // the byte-order mark finding says it all
     const std::string skipped = "the line is skipped: unknown key " + Quoted(key);
+    // A link's "//" starts a comment here: the line as written tells whether it holds one.
+    std::string written = Raw(n);
+    modframe::RemoveWhitespace(written);
+    written.erase(0, written.find(modframe::kKeySeparator) + 1);
+    if (const std::string elsewhere = ElsewhereAdvice(bare, written, file_.mod_name);
+        !elsewhere.empty() && distance != 0) {
+      report_.Warn(FindingKind::kWrongFile, n, skipped + ": " + elsewhere);
+      return;
+    }
     if (const char* marker = CommentMarkerAt(key);
         marker != nullptr && IsKey(key.substr(std::strlen(marker)))) {
       const std::string rest = key.substr(std::strlen(marker));
@@ -301,6 +341,11 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     const KeyInfo& key = file_.keys[index];
     set_on[index] = n;
     written[index] = std::string(reading.value);
+    if (key.kind == KeyKind::kList) {
+      list_line_ = n;
+      list_key_ = key.name;
+      list_value_ = std::string(reading.value);
+    }
     if (comment_cut_line_ == n)
       report_.Note(FindingKind::kCommentCut, n, "the text from \"//\" on is a comment");
 
@@ -386,15 +431,30 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
       WarnWhenUtf8(n, entry, mod + " looks for a " + item + " named " + Quoted(entry),
                    ("the " + item + " name").c_str(), report_);
     }
-    if (!quotes && !separators) return;
-    std::string meant = WithoutAnyQuotes(value);
+    ListEntryFindings(n, key, entries);
+    const char* brackets = ListBrackets(value);
+    if (brackets != nullptr) {
+      names =
+          Quoted(entries.front()) + (entries.size() > 1 ? " ... " + Quoted(entries.back()) : "");
+    }
+    if (!quotes && !separators && brackets == nullptr) return;
+    std::string meant = WithoutAnyQuotes(brackets ? value.substr(1, value.size() - 2) : value);
     for (char& c : meant) {
       if (std::strchr(kOtherListSeparators, c) != nullptr) c = modframe::kListSeparator;
     }
     const bool one = entries.size() == 1;
     std::string why;
-    if (quotes) why = one ? "the quotes are part of the name" : "the quotes are part of the names";
-    if (separators) why += std::string(quotes ? ", and " : "") + "it splits the list at \",\" only";
+    if (brackets != nullptr) {
+      why = std::string("the brackets ") + brackets[0] + " " + brackets[1] + " are part of " +
+            (one ? "the name" : "the first and the last name");
+    }
+    if (quotes) {
+      why += std::string(why.empty() ? "" : ", ") +
+             (one ? "the quotes are part of the name" : "the quotes are part of the names");
+    }
+    if (separators) {
+      why += std::string(why.empty() ? "" : ", and ") + "it splits the list at \",\" only";
+    }
     SetFix(report_.Warn(
                FindingKind::kListSplit, n,
                mod + " reads " + (one ? "one " + item + " named " : "the " + item + " names ") +
@@ -403,9 +463,32 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
            SettingLine(key.name, meant), Raw(n));
   }
 
+  // Entries no name of the game matches: a wildcard, the package's example names.
+  void ListEntryFindings(std::size_t n, const KeyInfo& key,
+                         const std::vector<std::string>& entries) {
+    const std::string item = key.item == nullptr ? "entry" : key.item;
+    const std::string mod = PlayerModName(file_.mod_name);
+    if (const std::string wild = EntriesWithWildcards(entries); !wild.empty()) {
+      report_.Warn(FindingKind::kListSplit, n,
+                   mod + " looks for " + WithArticle(item) + " named " + wild +
+                       ": a list has no wildcard, \"*\" and \"?\" are part of the name; list " +
+                       "each " + item + " by its name");
+    }
+    if (const std::string examples = ExampleEntries(file_.mod_name, key.name, entries);
+        !examples.empty()) {
+      report_.Warn(FindingKind::kListSplit, n,
+                   examples + (examples.find(" and ") == std::string::npos ? " is" : " are") +
+                       " from the package's example, not the name of " + WithArticle(item) +
+                       " of the game; list the " + PluralOf(item) + " you play on, by their names");
+    }
+  }
+
   const KeyValueFileView& file_;
   FileReport& report_;
   std::size_t comment_cut_line_ = 0;
+  // The last list line: a line without "=" right after it may be its wrapped end.
+  std::size_t list_line_ = 0;
+  std::string list_key_, list_value_;
 };
 
 // Where the game draws a picture along one axis: the mod stores the position unsigned, and the
