@@ -154,7 +154,7 @@ FileReport CheckClock(const std::string& folder) {
                     std::to_string(FullClockTextLength(format)) + " characters, more than " +
                     std::to_string(clock_mod::kClockTextSize - 1) + "; shorten the format");
   }
-  const FirstLines first = {FileLines(path.path), clock_mod::kModName, &ClockSampleText,
+  const FirstLines first = {FileLines(path.path, 2), clock_mod::kModName, &ClockSampleText,
                             &ClockTextChanges};
   if (WarnPastedFirstLine(first, kClockWords, report)) return report;
   const std::string undoubled = WithPercentsUndoubled(line);

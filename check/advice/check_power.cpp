@@ -147,7 +147,7 @@ FileReport CheckPower(const std::string& folder) {
     return report;
   }
   const std::size_t placeholder = trimmed.find(power_mod::kPlaceholder);
-  const FirstLines first = {FileLines(path.path), power_mod::kModName, &LabelFor,
+  const FirstLines first = {FileLines(path.path, 2), power_mod::kModName, &LabelFor,
                             &HoldsPlaceholder};
   if (WarnPastedFirstLine(first, kPowerWords, report)) return report;
   const bool as_written =

@@ -122,10 +122,10 @@ std::string WithPercentsUndoubled(const std::string& line) {
   return undoubled == line ? std::string() : undoubled;
 }
 
-std::vector<std::string> FileLines(const std::string& path) {
+std::vector<std::string> FileLines(const std::string& path, std::size_t most) {
   std::vector<std::string> lines;
   modframe::SettingsFile file(path.c_str());
-  for (std::string line; file.ReadLine(line);) lines.push_back(line);
+  for (std::string line; lines.size() < most && file.ReadLine(line);) lines.push_back(line);
   return lines;
 }
 

@@ -38,7 +38,7 @@ std::string WithoutStrayBraces(const std::string& line, const char* placeholder)
 // otherwise.
 std::string WithPercentsUndoubled(const std::string& line);
 
-// Every line of the file at `path`, in the mods' text mode.
-std::vector<std::string> FileLines(const std::string& path);
+// The first `most` lines of the file at `path`, in the mods' text mode.
+std::vector<std::string> FileLines(const std::string& path, std::size_t most);
 
 }  // namespace check

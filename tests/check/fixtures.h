@@ -219,7 +219,8 @@ inline const std::vector<Fixture> kFixtures = {
      1},
     {"SocialLinks",
      {{kSocial,
-       "btn Forum = https://forum.example/\nwiki=C:\\Windows\\notepad.exe\n#old=https://o.example/\n"
+       "btn Forum = "
+       "https://forum.example/\nwiki=C:\\Windows\\notepad.exe\n#old=https://o.example/\n"
        "BTNFORUM=https://f2.example/\nguild  site=https://g.example/\nmute=\n"}},
      {{kSocial, kNote, 2, "is a file or folder on this computer"},
       {kSocial, kWarning, 3, "\"#\", \"//\" or \";\" in front does not switch it off"},
@@ -442,8 +443,9 @@ inline const std::vector<Fixture> kFixtures = {
 
     // Settings in the wrong file, and bindings for controls the package does not know.
     {"SocialBindingForAControlNearAKnownOne",
-     {{kSocial, "Forum=https://forum.example/\nbtnHomePag=https://home.example/\n"
-                "btnShop=https://shop.example/\n"}},
+     {{kSocial,
+       "Forum=https://forum.example/\nbtnHomePag=https://home.example/\n"
+       "btnShop=https://shop.example/\n"}},
      {{kSocial, kWarning, 1, "no control the package knows is named \"forum\"",
        "probably btnForum is meant (a guess): btnForum=https://forum.example/"},
       {kSocial, kWarning, 2, "(it knows btnHomePage, btnForum and btnDiscord)",
@@ -519,8 +521,9 @@ inline const std::vector<Fixture> kFixtures = {
      0},
     {"PowerLabelWrittenKeyEqualsValue",
      {{kPower, "label = Power: {:power:}\n"}},
-     {{kPower, kWarning, 1, "every label reads \"label = Power: 1500\": this file holds no "
-                            "key=value lines",
+     {{kPower, kWarning, 1,
+       "every label reads \"label = Power: 1500\": this file holds no "
+       "key=value lines",
        "write Power: {:power:}"}},
      1},
     {"ClockFormatWrittenKeyEqualsValue",
@@ -543,6 +546,34 @@ inline const std::vector<Fixture> kFixtures = {
      {{kClock, kWarning, 1, "the clock always shows \"%H:%M\": \"%%\" prints one \"%\"",
        "write each conversion with one \"%\": %H:%M"}},
      1},
+    // Saved by WordPad as rich text: one warning shows the text in it.
+    {"EnemyFileSavedAsRichText",
+     {{kEnemy,
+       "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil"
+       "\\fcharset0 Calibri;}}\r\n{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+       "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang9 maps=Arena\\par\r\nwarning_x=40\\par"
+       "\r\n}\r\n"}},
+     {{kEnemy, kWarning, 0, "saved as rich text (RTF)",
+       "the text in it is \"maps=Arena\", \"warning_x=40\"; save it as plain text"}},
+     1},
+    {"PowerLabelSavedAsRichText",
+     {{kPower,
+       "{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;}\\f0\\pard Power\\'3a \\{:power:\\}"
+       "\\par\r\n}"}},
+     {{kPower, kWarning, 0, "the text in it is \"Power: {:power:}\""}},
+     1},
+    // Saved by Excel as CSV: the cells' padding at each line's end, and only that, goes.
+    {"EnemyFileSavedAsCsv",
+     {{kEnemy, "// my settings,,\nmain_cha=true,,\nmaps=Arena,Forest,Swamp\nwarning_x=40,,\n"}},
+     {{kEnemy, kWarning, 2, "(such as Excel), which put \",,\" at the end", "write main_cha=true"},
+      {kEnemy, kWarning, 4, "saved as CSV by a spreadsheet", "write warning_x=40"}},
+     1},
+    {"PowerFileSavedAsCsvWithSemicolons",
+     {{kPower, "Power: {:power:};\n// only the first line counts; the rest is a note\n"}},
+     {{kPower, kWarning, 1, "put \";\" at the end of the line", "write Power: {:power:}"}},
+     1},
+    // A list that ends in a comma in a file that is no CSV is the list's own finding.
+    {"MapsEndingInACommaIsNoCsv", {{kEnemy, "maps=Arena,\nwarning_x=40\n"}}, {}, 0},
     // A percent sign the player means stays: "%%" prints it.
     {"ClockFormatWithAPercentSignMeant", {{kClock, "%H:%M 100%%\n"}}, {}, 0},
 };
