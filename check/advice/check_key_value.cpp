@@ -360,6 +360,13 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     for (const std::string& word : SplitWords(raw.substr(0, comment), "=,")) {
       std::string joined = word;
       modframe::RemoveWhitespace(joined);
+      if (joined == reading.value && IsDigitGroups(word, key.kind == KeyKind::kHex ? 16 : 10) &&
+          (key.kind == KeyKind::kDecimal || key.kind == KeyKind::kHex)) {
+        report_.Note(FindingKind::kBlanksInside, n,
+                     "blanks are removed from inside " + Quoted(word) + ": it reads as " +
+                         Quoted(joined) + ", the number as written");
+        continue;
+      }
       report_.Warn(FindingKind::kBlanksInside, n,
                    "blanks are removed from inside " + Quoted(word) + ": it reads as " +
                        Quoted(joined) + list_hint);

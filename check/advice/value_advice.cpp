@@ -1,6 +1,7 @@
 #include "value_advice.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "advice.h"
 #include "colour_forms.h"
@@ -82,6 +83,29 @@ std::string HexDigits(std::uint32_t value) {
   char text[16];
   std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
   return text;
+}
+
+bool IsDigitGroups(const std::string& word, int base) {
+  std::vector<std::string> groups(1);
+  for (char c : word) {
+    if (c == ' ') {
+      if (groups.back().empty()) return false;
+      groups.emplace_back();
+      continue;
+    }
+    const int digit = modframe::DigitValue(c);
+    if (digit < 0 || digit >= base) return false;
+    groups.back() += c;
+  }
+  if (groups.size() < 2 || groups.back().empty()) return false;
+  for (std::size_t i = 0; i < groups.size(); ++i) {
+    const std::size_t size = groups[i].size();
+    if (base == 10 && (i == 0 ? size > 3 : size != 3)) return false;
+    if (base == 16 && (size != groups[0].size() || (size != 2 && size != 4))) return false;
+  }
+  std::string joined;
+  for (const std::string& group : groups) joined += group;
+  return modframe::ReadNumber(joined, base).how == ValueReading::kWhole;
 }
 
 ValueAdvice ColourAdvice(const char* key, const std::string& value, std::uint32_t colour,

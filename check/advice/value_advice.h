@@ -25,6 +25,11 @@ ValueAdvice HexAdvice(const char* key, const std::string& value);
 // wrapped round below 0.
 ValueAdvice MinusAdvice(const char* key, const std::string& value, int base);
 
+// True when `word` is a number of `base` written in groups between single blanks, as the
+// number it reads as without them: "1 200", "12 345 678" (three digits after the first
+// group), "FF FF 00 00", "FFFF 0000" (groups of two or four hex digits).
+bool IsDigitGroups(const std::string& word, int base);
+
 // "FF0000FF": eight upper-case hex digits.
 std::string HexDigits(std::uint32_t value);
 

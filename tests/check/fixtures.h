@@ -574,6 +574,19 @@ inline const std::vector<Fixture> kFixtures = {
      1},
     // A list that ends in a comma in a file that is no CSV is the list's own finding.
     {"MapsEndingInACommaIsNoCsv", {{kEnemy, "maps=Arena,\nwarning_x=40\n"}}, {}, 0},
+    // A number in digit groups reads as written: a note. Groups of another size, or a second
+    // number, are a warning.
+    {"NumbersInDigitGroups",
+     {{kEnemy, "maps=Arena\nwarning_x=1 200\nenemy_color=FF FF 00 00\nfriend_color=FF00 FF00\n"}},
+     {{kEnemy, kNote, 2, "inside \"1 200\": it reads as \"1200\", the number as written"},
+      {kEnemy, kNote, 3, "it reads as \"FFFF0000\", the number as written"},
+      {kEnemy, kNote, 4, "it reads as \"FF00FF00\", the number as written"}},
+     0},
+    {"NumbersNotInDigitGroups",
+     {{kEnemy, "maps=Arena\nwarning_x=12 00\nwarning_y=10 20\n"}},
+     {{kEnemy, kWarning, 2, "inside \"12 00\": it reads as \"1200\""},
+      {kEnemy, kWarning, 3, "inside \"10 20\": it reads as \"1020\""}},
+     1},
     // A percent sign the player means stays: "%%" prints it.
     {"ClockFormatWithAPercentSignMeant", {{kClock, "%H:%M 100%%\n"}}, {}, 0},
 };
