@@ -2,6 +2,7 @@
 // output forms, and no false alarm on the package's own example settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,9 +12,11 @@
 
 #include "checks.h"
 #include "command_line.h"
+#include "fake_console.h"
 #include "fixture_folder.h"
 #include "mod_list.h"
 #include "output.h"
+#include "program.h"
 
 namespace {
 
@@ -135,6 +138,61 @@ TEST(Output, JsonNamesTheLineAFixWrites) {
   EXPECT_NE(json.find("\"kind\":\"no-separator\",\"line\":2,"), std::string::npos) << json;
   EXPECT_NE(json.find("\"fix\":\"replace-line\",\"fixed\":\"warning_x=100\"}"), std::string::npos)
       << json;
+}
+
+// Notepad's "Unicode": the one warning tells all, the values read from every other byte are
+// not shown as escaped bytes.
+TEST(Output, ShowsNoEscapedBytesOfAFileSavedAsUtf16) {
+  modtest::SettingsFolder folder;
+  WriteFixture(Fixture{"",
+                       {{kPower, Utf16("\xFF\xFE", "PWR {:power:}\r\n", false)},
+                        {kSocial, Utf16("\xFF\xFE", "btnForum=https://f.example/\r\n", false)}},
+                       {},
+                       0},
+               folder);
+  const std::string text = check::FormatText(check::CheckFolder(folder.dir()));
+  EXPECT_EQ(text.find("\\x00"), std::string::npos) << text;
+  EXPECT_EQ(text.find("P\\x"), std::string::npos) << text;
+  EXPECT_NE(text.find("(settings not readable as the file is saved: see the warning)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("saved as Unicode (UTF-16 LE, with its byte-order mark)"), std::string::npos);
+}
+
+// The report wraps at the console's width, less one column, and never inside a word; in a
+// pipe at 96 characters.
+TEST(Output, WrapsAtTheConsolesWidth) {
+  modtest::SettingsFolder folder;
+  WriteFixture(Fixture{"",
+                       {{kEnemy, "maps=Arena\nenemy_color=#FF000080\nwarning_x=99999999999\n"},
+                        {kPower, "Power of this very strong character: {:power:}\n"}},
+                       {},
+                       0},
+               folder);
+  std::string unwrapped;
+  for (const std::size_t columns : {0, 80, 100, 132}) {
+    SCOPED_TRACE(columns);
+    check_test::FakeConsole console;
+    console.columns = columns;
+    check::RunProgram({folder.dir()}, folder.dir(), console);
+    const std::size_t longest = columns == 0 ? 96 : columns - 1;
+    std::size_t widest = 0;
+    for (std::size_t begin = 0; begin < console.out.size();) {
+      std::size_t end = console.out.find('\n', begin);
+      if (end == std::string::npos) end = console.out.size();
+      widest = std::max(widest, end - begin);
+      begin = end + 1;
+    }
+    EXPECT_LE(widest, longest) << console.out;
+    EXPECT_GT(widest, longest - 12) << console.out;
+    // The same words at every width: no word is broken.
+    std::istringstream in(console.out);
+    std::string words, word;
+    while (in >> word) words += word + " ";
+    if (unwrapped.empty()) unwrapped = words;
+    EXPECT_EQ(words, unwrapped);
+  }
+  check::SetReportWidth(0);
 }
 
 TEST(Folder, ThatCannotBeReadGivesStatusTwo) {
