@@ -36,13 +36,21 @@ std::string CommentMarkerList() {
   return list;
 }
 
-namespace {
-
 std::string WithoutOuterBlanks(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return std::string();
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
+
+std::string ListForSentence(const std::vector<std::string>& items) {
+  std::string list;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  }
+  return list;
+}
+
+namespace {
 
 struct QuotePair {
   const char* open;

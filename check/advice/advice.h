@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "modframe/key_value_file.h"
 #include "report.h"
@@ -25,6 +26,12 @@ const char* CommentMarkerAt(const std::string& text);
 
 // "\"#\", \"//\" or \";\"": the markers for a sentence.
 std::string CommentMarkerList();
+
+// `text` without the blanks (spaces and tabs) at its start and end.
+std::string WithoutOuterBlanks(const std::string& text);
+
+// "a", "a and b", "a, b and c": the items for a sentence.
+std::string ListForSentence(const std::vector<std::string>& items);
 
 // True when `text` is wrapped in a pair of quote marks: straight (" or '), backticks, or the
 // curly ones of word processors, in UTF-8 or in the code page; blanks around them left aside.

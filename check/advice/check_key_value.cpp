@@ -99,10 +99,6 @@ std::string SettingLine(const char* key, const std::string& value) {
   return std::string(key) + "=" + value;
 }
 
-std::string Assignment(const char* key, const std::string& value) {
-  return std::string(key) + "=" + GameText(value);
-}
-
 // The line `fixed` as --fix writes it, keeping the comment that ended the line `raw`.
 void SetFix(Finding& finding, const std::string& fixed, const std::string& raw) {
   const std::size_t comment = raw.find(modframe::kCommentStart);

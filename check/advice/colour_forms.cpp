@@ -1,6 +1,5 @@
 #include "colour_forms.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -8,6 +7,7 @@
 #include "colour_words.h"
 #include "file_trace.h"
 #include "modframe/text.h"
+#include "value_advice.h"
 
 namespace check {
 
@@ -86,12 +86,6 @@ ColourForm Guess(std::uint32_t argb, std::uint32_t other, const char* form, std:
   return read;
 }
 
-std::string Hex8(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
-  return text;
-}
-
 ColourForm Functional(const std::string& lowered) {
   std::vector<std::string> pieces;
   std::uint32_t red = 0, green = 0, blue = 0, alpha = 255;
@@ -134,7 +128,7 @@ ColourForm Digits(std::string digits, bool hash) {
     return Guess(rgba, value, "#RRGGBBAA",
                  "web pages read eight digits after \"#\" as red, green, blue, then alpha, "
                  "but they may be alpha first, " +
-                     Hex8(value));
+                     HexDigits(value));
   }
   if (digits.size() == 8 && (value >> 24) == 0) {
     if ((value & 0xFF) == 0xFF) {
@@ -142,7 +136,7 @@ ColourForm Digits(std::string digits, bool hash) {
       return Guess((value & 0xFF) << 24 | value >> 8, kOpaque | value, "RRGGBBAA",
                    "it looks like red, green, blue, then alpha FF, which the mod reads as alpha "
                    "00 in front; with alpha FF put in front of the same digits it would be " +
-                       Hex8(kOpaque | value));
+                       HexDigits(kOpaque | value));
     }
     return Certain(kOpaque | value, "AARRGGBB with alpha 00");
   }
@@ -172,7 +166,7 @@ ColourForm ReadColourForm(const std::string& value) {
     read = Functional(lowered);
   } else if (ColourOfName(lowered, &rgb, &web_rgb)) {
     read = Guess(kOpaque | rgb, kOpaque | web_rgb, "a colour name",
-                 "web pages mean " + Hex8(kOpaque | web_rgb) + " by that name");
+                 "web pages mean " + HexDigits(kOpaque | web_rgb) + " by that name");
     read.form = "a colour name";
   } else {
     read = Digits(lowered, false);

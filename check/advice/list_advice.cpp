@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "advice.h"
 #include "modframe/key_value_file.h"
 #include "printable.h"
 
@@ -24,11 +25,9 @@ const std::vector<ExampleList>& ExampleLists() {
 }
 
 std::string Listed(const std::vector<std::string>& names) {
-  std::string list;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + Quoted(names[i]);
-  }
-  return list;
+  std::vector<std::string> quoted;
+  for (const std::string& name : names) quoted.push_back(Quoted(name));
+  return ListForSentence(quoted);
 }
 
 }  // namespace

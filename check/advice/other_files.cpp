@@ -75,12 +75,7 @@ std::string NearestKnownControl(const std::string& folded) {
 }
 
 std::string KnownControlList() {
-  std::string list;
-  const std::vector<std::string>& controls = KnownControls();
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    list += (i == 0 ? "" : i + 1 == controls.size() ? " and " : ", ") + controls[i];
-  }
-  return list;
+  return ListForSentence(KnownControls());
 }
 
 }  // namespace check

@@ -18,12 +18,6 @@ constexpr char kFence[] = "```";
 // The names players give a one-text file's text when they write it key=value.
 constexpr const char* kTextKeys[] = {"label", "text", "format", "template"};
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::string();
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 bool IsKeyCharacter(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
 }
@@ -38,7 +32,7 @@ bool IsTextKey(const std::string& key) {
 }  // namespace
 
 bool IsCodeFence(const std::string& line) {
-  const std::string trimmed = Trimmed(line);
+  const std::string trimmed = WithoutOuterBlanks(line);
   if (!StartsWith(trimmed, kFence)) return false;
   for (std::size_t i = 3; i < trimmed.size(); ++i) {
     if (!IsKeyCharacter(trimmed[i]) && trimmed[i] != '-' && trimmed[i] != '+') return false;
@@ -47,7 +41,7 @@ bool IsCodeFence(const std::string& line) {
 }
 
 bool WarnPastedFirstLine(const FirstLines& file, const OneTextFile& words, FileReport& report) {
-  const std::string line = Trimmed(file.lines.empty() ? std::string() : file.lines[0]);
+  const std::string line = WithoutOuterBlanks(file.lines.empty() ? std::string() : file.lines[0]);
   const std::string shows = std::string(words.shows) + " " + Quoted(file.shows(file.lines[0]));
   if (IsCodeFence(line)) {
     Finding& finding = report.Warn(FindingKind::kCodeFence, 1,
@@ -66,7 +60,7 @@ bool WarnPastedFirstLine(const FirstLines& file, const OneTextFile& words, FileR
   const std::size_t fence = std::strlen(kFence);
   if (line.size() > 2 * fence && StartsWith(line, kFence) &&
       line.compare(line.size() - fence, fence, kFence) == 0) {
-    const std::string inner = Trimmed(line.substr(fence, line.size() - 2 * fence));
+    const std::string inner = WithoutOuterBlanks(line.substr(fence, line.size() - 2 * fence));
     FixLine(report.Warn(FindingKind::kCodeFence, 1,
                         std::string(words.shows_quotes) + " the backticks of a chat's code block " +
                             "around " + Quoted(inner) + "; remove them: " + GameText(inner)),
@@ -79,7 +73,7 @@ bool WarnPastedFirstLine(const FirstLines& file, const OneTextFile& words, FileR
   const std::string key = line.substr(0, end);
   const std::size_t equals = line.find_first_not_of(" \t", end);
   if (key.empty() || equals == std::string::npos || line[equals] != '=') return false;
-  const std::string rest = Trimmed(line.substr(equals + 1));
+  const std::string rest = WithoutOuterBlanks(line.substr(equals + 1));
   std::string owner = FileOfKey(key, file.own_mod);
   if (owner.empty() && ReadLink(rest).kind != LinkKind::kOther) owner = SocialFile();
   if (!owner.empty()) {

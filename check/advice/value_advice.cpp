@@ -19,10 +19,6 @@ using modframe::ValueReading;
 constexpr char kColourForm[] =
     "write the colour as eight hex digits: alpha (FF for opaque), then red, green and blue";
 
-std::string Assignment(const char* key, const std::string& value) {
-  return std::string(key) + "=" + GameText(value);
-}
-
 // The digits of a value that reads whole: without its sign and 0x.
 std::string BareDigits(const std::string& value) {
   std::string digits = value;
@@ -78,6 +74,10 @@ ValueAdvice Meant(const char* key, const ColourForm& form, const std::string& te
 }
 
 }  // namespace
+
+std::string Assignment(const char* key, const std::string& value) {
+  return std::string(key) + "=" + GameText(value);
+}
 
 std::string HexDigits(std::uint32_t value) {
   char text[16];

@@ -30,6 +30,9 @@ ValueAdvice MinusAdvice(const char* key, const std::string& value, int base);
 // group), "FF FF 00 00", "FFFF 0000" (groups of two or four hex digits).
 bool IsDigitGroups(const std::string& word, int base);
 
+// "key=value" for a sentence, the value as the game draws it.
+std::string Assignment(const char* key, const std::string& value);
+
 // "FF0000FF": eight upper-case hex digits.
 std::string HexDigits(std::uint32_t value);
 
