@@ -41,7 +41,8 @@ std::string ColourNamed(std::uint32_t argb) {
 std::string WhyNotRead(const std::string& value, const ColourForm& form) {
   const std::string inner = WithoutQuotes(value);
   if (form.quoted && form.reading != ColourForm::Reading::kNone) {
-    return "the quotes make " + Quoted(inner) + " no number";
+    return std::string(value[0] == '`' ? "the backticks" : "the quotes") + " make " +
+           Quoted(inner) + " no number";
   }
   if (!inner.empty() && inner[0] == '#') {
     return Quoted(value) + " is not a number (the \"#\" is not allowed)";

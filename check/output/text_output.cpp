@@ -102,21 +102,26 @@ std::string ValueShown(const Setting& s) {
   return Shown(s.value, kLongestValue) + (s.words.empty() ? "" : ": " + s.words);
 }
 
-// A setting read from a file saved as UTF-16 holds NUL bytes: the file's warning tells all,
-// and its bytes in escapes would only hide it.
-bool Unreadable(const FileReport& file, const Setting& s) {
-  const bool named = std::any_of(file.findings.begin(), file.findings.end(),
-                                 [](const Finding& f) { return f.kind == FindingKind::kEncoding; });
-  return named &&
-         (s.value.find('\0') != std::string::npos || s.name.find('\0') != std::string::npos);
+// A file saved as UTF-16 (its settings hold NUL bytes) or as rich text: the file's one
+// warning tells all, and values read from its bytes would only hide it.
+bool Unreadable(const FileReport& file) {
+  const auto named = [&file](FindingKind kind) {
+    return std::any_of(file.findings.begin(), file.findings.end(),
+                       [kind](const Finding& f) { return f.kind == kind; });
+  };
+  const bool nul = std::any_of(file.settings.begin(), file.settings.end(), [](const Setting& s) {
+    return s.value.find('\0') != std::string::npos || s.name.find('\0') != std::string::npos;
+  });
+  return named(FindingKind::kRichText) || (named(FindingKind::kEncoding) && nul);
 }
 
 void AppendFile(const FileReport& file, std::string& out) {
   out += "\n" + file.file + "  (" + PlayerModName(file.mod) + ")\n";
   std::size_t name_width = 0, value_width = 0;
   std::vector<Setting> shown;
+  const bool unreadable = Unreadable(file);
   for (const Setting& s : file.settings) {
-    if (!Unreadable(file, s)) shown.push_back(s);
+    if (!unreadable || s.line == 0) shown.push_back(s);
   }
   for (const Setting& s : shown) {
     name_width = std::max(name_width, CharacterCount(ControlsEscaped(s.name)));

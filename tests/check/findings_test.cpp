@@ -140,19 +140,23 @@ TEST(Output, JsonNamesTheLineAFixWrites) {
       << json;
 }
 
-// Notepad's "Unicode": the one warning tells all, the values read from every other byte are
-// not shown as escaped bytes.
-TEST(Output, ShowsNoEscapedBytesOfAFileSavedAsUtf16) {
+// Notepad's "Unicode" and WordPad's rich text: the one warning tells all, the values read
+// from the file's bytes are not shown.
+TEST(Output, ShowsNoValuesOfAFileSavedAsUtf16OrRichText) {
   modtest::SettingsFolder folder;
   WriteFixture(Fixture{"",
                        {{kPower, Utf16("\xFF\xFE", "PWR {:power:}\r\n", false)},
-                        {kSocial, Utf16("\xFF\xFE", "btnForum=https://f.example/\r\n", false)}},
+                        {kSocial, Utf16("\xFF\xFE", "btnForum=https://f.example/\r\n", false)},
+                        {kClock, "{\\rtf1\\ansi\\f0\\pard %H:%M\\par\r\n}\r\n"}},
                        {},
                        0},
                folder);
   const std::string text = check::FormatText(check::CheckFolder(folder.dir()));
   EXPECT_EQ(text.find("\\x00"), std::string::npos) << text;
   EXPECT_EQ(text.find("P\\x"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xC3\xBF\xC3\xBE"), std::string::npos)
+      << text;  // the mark, as the game draws it
+  EXPECT_EQ(text.find("= {\\rtf1"), std::string::npos) << text;
   EXPECT_NE(text.find("(settings not readable as the file is saved: see the warning)"),
             std::string::npos)
       << text;
