@@ -14,7 +14,9 @@
 #include "command_line.h"
 #include "fake_console.h"
 #include "fixture_folder.h"
+#include "list_advice.h"
 #include "mod_list.h"
+#include "other_files.h"
 #include "output.h"
 #include "program.h"
 
@@ -113,6 +115,22 @@ TEST(PackageSettings, GiveNoWarningAndExitStatusZero) {
   EXPECT_EQ(report.Count(kWarning), 0u);
   EXPECT_EQ(check::ExitStatus(report), 0);
   for (const check::FileReport& file : report.files) EXPECT_EQ(file.state, check::FileState::kRead);
+}
+
+// The controls and example names the advice knows are the package's own: the example social
+// file binds exactly those controls, and the example enemy file names exactly those maps.
+TEST(PackageSettings, NameTheControlsAndExampleMapsTheAdviceKnows) {
+  std::vector<std::string> bound;
+  std::istringstream social(ReadPackageFile(kSocial));
+  for (std::string line; std::getline(social, line);) {
+    if (line.compare(0, 3, "btn") == 0) bound.push_back(line.substr(0, line.find(' ')));
+  }
+  EXPECT_EQ(bound, check::KnownControls());
+  const std::string enemy = ReadPackageFile(kEnemy);
+  const std::vector<std::string> examples = check::ExampleNames(kEnemy, "maps");
+  ASSERT_EQ(examples.size(), 2u);
+  EXPECT_NE(enemy.find("// maps=" + examples[0] + "," + examples[1] + "\n"), std::string::npos)
+      << enemy;
 }
 
 // A run of notes with the same words is one note with its line range, in the text and the JSON.
