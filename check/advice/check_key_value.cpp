@@ -238,6 +238,12 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
           .fix = FixAction::kDropLine;
       return;
     }
+    if (const std::string other = OneTextFileOf(Raw(n)); !other.empty()) {
+      report_.Warn(FindingKind::kWrongFile, n,
+                   "the line is skipped: no \"=\" in " + Quoted(text) + "; it reads as " + other +
+                       ": move it there");
+      return;
+    }
     if (list_line_ != 0 && list_line_ + 1 == n && ContinuesList(list_value_, text)) {
       const bool comma_between = list_value_.back() == modframe::kListSeparator ||
                                  text.front() == modframe::kListSeparator;

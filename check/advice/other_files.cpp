@@ -1,8 +1,10 @@
 #include "other_files.h"
 
 #include "advice.h"
+#include "clock_settings.h"
 #include "file_trace.h"
 #include "key_value_files.h"
+#include "label_template.h"
 #include "link_advice.h"
 #include "link_table.h"
 #include "modframe/settings_path.h"
@@ -38,6 +40,18 @@ std::string ElsewhereAdvice(const std::string& key, const std::string& value,
   if (ReadLink(WithoutQuotes(value)).kind != LinkKind::kOther) {
     return "it reads as a social binding, a control's name and a link: bindings go into " +
            SocialFile();
+  }
+  return std::string();
+}
+
+std::string OneTextFileOf(const std::string& line) {
+  if (line.find(power_mod::kPlaceholder) != std::string::npos) {
+    return "the power label, the first line of " + FileForSentence(power_mod::kModName);
+  }
+  for (const char* conversion : {"%H", "%M", "%S", "%I"}) {
+    if (line.find(conversion) != std::string::npos) {
+      return "a clock format, the first line of " + FileForSentence(clock_mod::kModName);
+    }
   }
   return std::string();
 }

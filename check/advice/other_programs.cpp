@@ -192,16 +192,19 @@ std::vector<std::string> RichTextLines(const std::string& rtf) {
 
 char SpreadsheetSeparator(const std::vector<std::string>& lines) {
   for (char separator : {',', ';'}) {
-    std::size_t count = 0, filled = 0;
-    bool same = true, ends_in_one = false;
+    std::size_t count = 0, filled = 0, padded = 0;
+    bool same = true, run = false;
     for (const std::string& line : lines) {
       if (line.empty()) continue;
       const std::size_t in_line = SeparatorsIn(line, separator);
       if (filled++ == 0) count = in_line;
       same = same && in_line == count;
-      ends_in_one = ends_in_one || line.back() == separator;
+      if (line.back() == separator) ++padded;
+      run = run ||
+            (line.size() >= 2 && line[line.size() - 2] == separator && line.back() == separator);
     }
-    if (filled >= 2 && same && count >= 1 && ends_in_one) return separator;
+    // One line ending in one separator is as likely the player's own.
+    if (filled >= 2 && same && count >= 1 && (padded >= 2 || run)) return separator;
   }
   return 0;
 }

@@ -14,7 +14,8 @@ namespace check {
 std::vector<std::string> RichTextLines(const std::string& rtf);
 
 // The separator a spreadsheet padded `lines` with ("," or ";"), or 0: every line that is not
-// empty holds the same number of them, at least one, and some line ends in one.
+// empty holds the same number of them, at least one, and two lines end in one or one line in
+// two.
 char SpreadsheetSeparator(const std::vector<std::string>& lines);
 
 // Names a file saved as RTF in one warning that shows its text, in place of every finding

@@ -462,6 +462,13 @@ inline const std::vector<Fixture> kFixtures = {
      {{kEnemy, kWarning, 2, "unknown key \"btnForum\"",
        "bindings go into mod_social's file vornik.mod.social.cfg"}},
      1},
+    {"PowerLabelAndClockFormatInTheEnemyFile",
+     {{kEnemy, "maps=Arena\nPower: {:power:}\n%H:%M\n"}},
+     {{kEnemy, kWarning, 2,
+       "it reads as the power label, the first line of mod_power's file "
+       "vornik.mod.power.cfg"},
+      {kEnemy, kWarning, 3, "it reads as a clock format, the first line of mod_clock's file"}},
+     1},
     {"EnemySettingInThePowerFile",
      {{kPower, "maps=Arena\n"}},
      {{kPower, kWarning, 1, "\"maps=Arena\" reads as a setting of mod_enemy's file",
@@ -569,9 +576,14 @@ inline const std::vector<Fixture> kFixtures = {
       {kEnemy, kWarning, 4, "saved as CSV by a spreadsheet", "write warning_x=40"}},
      1},
     {"PowerFileSavedAsCsvWithSemicolons",
-     {{kPower, "Power: {:power:};\n// only the first line counts; the rest is a note\n"}},
-     {{kPower, kWarning, 1, "put \";\" at the end of the line", "write Power: {:power:}"}},
+     {{kPower, "Power: {:power:};;\n// only the first line counts; the rest; is a note\n"}},
+     {{kPower, kWarning, 1, "put \";;\" at the end of the line", "write Power: {:power:}"}},
      1},
+    // One line ending in one separator is no sign of a spreadsheet.
+    {"ListEndingInACommaBesideACommentWithOne",
+     {{kEnemy, "maps=Arena,\n// arena, for now\n"}},
+     {{kEnemy, kNote, 2, "a comment"}},
+     0},
     // A list that ends in a comma in a file that is no CSV is the list's own finding.
     {"MapsEndingInACommaIsNoCsv", {{kEnemy, "maps=Arena,\nwarning_x=40\n"}}, {}, 0},
     // A number in digit groups reads as written: a note. Groups of another size, or a second
