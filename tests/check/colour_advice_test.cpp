@@ -5,8 +5,8 @@
 
 #include <cctype>
 #include <cstdint>
-#include <regex>
 #include <string>
+#include <vector>
 
 #include <modtest/modtest.h>
 
@@ -35,6 +35,19 @@ const check::Finding* ColourWarning(const check::Report& report) {
     }
   }
   return nullptr;
+}
+
+// Every run of exactly eight upper-case hex digits in `text`.
+std::vector<std::string> EightDigitRuns(const std::string& text) {
+  std::vector<std::string> runs;
+  const auto digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = i;
+    while (end < text.size() && digit(text[end])) ++end;
+    if (end - i == 8) runs.push_back(text.substr(i, 8));
+    i = end == i ? i + 1 : end;
+  }
+  return runs;
 }
 
 TEST(ColourAdvice, NamesThePlayersOwnColourAndAGuessAsAGuess) {
@@ -94,7 +107,6 @@ TEST(ColourAdvice, NamesThePlayersOwnColourAndAGuessAsAGuess) {
       {"chartreuse", kNone, "", "no number can be read from \"chartreuse\""},
       {"-1", kNone, "", "a \"-\" in front wraps round"},
   };
-  const std::regex eight_digits("[0-9A-F]{8}");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.written);
     modtest::SettingsFolder folder;
@@ -139,9 +151,7 @@ TEST(ColourAdvice, NamesThePlayersOwnColourAndAGuessAsAGuess) {
       }
       return std::string();
     }();
-    for (std::sregex_iterator it(warning->text.begin(), warning->text.end(), eight_digits), end;
-         it != end; ++it) {
-      const std::string named = it->str();
+    for (const std::string& named : EightDigitRuns(warning->text)) {
       std::string written = c.written;
       for (char& ch : written) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
       if (named == read || named == digits || written.find(named) != std::string::npos) continue;
