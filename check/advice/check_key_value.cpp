@@ -238,7 +238,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
           .fix = FixAction::kDropLine;
       return;
     }
-    if (const std::string other = OneTextFileOf(Raw(n)); !other.empty()) {
+    if (const std::string other = OneTextFileOf(Raw(n), file_.mod_name); !other.empty()) {
       report_.Warn(FindingKind::kWrongFile, n,
                    "the line is skipped: no \"=\" in " + Quoted(text) + "; it reads as " + other +
                        ": move it there");

@@ -44,12 +44,14 @@ std::string ElsewhereAdvice(const std::string& key, const std::string& value,
   return std::string();
 }
 
-std::string OneTextFileOf(const std::string& line) {
+std::string OneTextFileOf(const std::string& line, const std::string& own_mod) {
   if (line.find(power_mod::kPlaceholder) != std::string::npos) {
-    return "the power label, the first line of " + FileForSentence(power_mod::kModName);
+    return own_mod == power_mod::kModName
+               ? std::string()
+               : "the power label, the first line of " + FileForSentence(power_mod::kModName);
   }
   for (const char* conversion : {"%H", "%M", "%S", "%I"}) {
-    if (line.find(conversion) != std::string::npos) {
+    if (line.find(conversion) != std::string::npos && own_mod != clock_mod::kModName) {
       return "a clock format, the first line of " + FileForSentence(clock_mod::kModName);
     }
   }

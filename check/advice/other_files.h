@@ -17,10 +17,10 @@ std::string FileOfKey(const std::string& key, const std::string& own_mod);
 std::string ElsewhereAdvice(const std::string& key, const std::string& value,
                             const std::string& own_mod);
 
-// The one-text file a line without "=" of a key=value file reads as, for a sentence: the power
+// The one-text file other than `own_mod`'s that `line` reads as, for a sentence: the power
 // label (it holds the placeholder) or the clock format (a conversion such as %H); empty when
 // neither.
-std::string OneTextFileOf(const std::string& line);
+std::string OneTextFileOf(const std::string& line, const std::string& own_mod);
 
 // The social file's name for a sentence: "mod_social's file vornik.mod.social.cfg".
 std::string SocialFile();

@@ -67,6 +67,12 @@ bool WarnPastedFirstLine(const FirstLines& file, const OneTextFile& words, FileR
             inner);
     return true;
   }
+  if (const std::string other = OneTextFileOf(line, file.own_mod); !other.empty()) {
+    report.Warn(FindingKind::kWrongFile, 1,
+                shows + ": the first line reads as " + other + ", and this file's first line is " +
+                    words.line_is + "; move the line into that file, and " + words.write_it);
+    return true;
+  }
   // key=value, as in the key=value files.
   std::size_t end = 0;
   while (end < line.size() && IsKeyCharacter(line[end])) ++end;

@@ -469,6 +469,13 @@ inline const std::vector<Fixture> kFixtures = {
        "vornik.mod.power.cfg"},
       {kEnemy, kWarning, 3, "it reads as a clock format, the first line of mod_clock's file"}},
      1},
+    {"PowerLabelAndClockFormatSwapped",
+     {{kClock, "Power: {:power:}\n"}, {kPower, "%H:%M\n"}},
+     {{kClock, kWarning, 1,
+       "the first line reads as the power label, the first line of "
+       "mod_power's file vornik.mod.power.cfg"},
+      {kPower, kWarning, 1, "every label reads \"%H:%M\": the first line reads as a clock format"}},
+     1},
     {"EnemySettingInThePowerFile",
      {{kPower, "maps=Arena\n"}},
      {{kPower, kWarning, 1, "\"maps=Arena\" reads as a setting of mod_enemy's file",
