@@ -36,30 +36,90 @@ std::string CommentMarkerList() {
   return list;
 }
 
-namespace {
-
 std::string WithoutOuterBlanks(const std::string& text) {
   const std::size_t first = text.find_first_not_of(" \t");
   if (first == std::string::npos) return std::string();
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+std::string ListForSentence(const std::vector<std::string>& items) {
+  std::string list;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    list += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+  }
+  return list;
+}
+
+namespace {
+
+struct QuotePair {
+  const char* open;
+  const char* close;
+};
+
+// The quote marks players wrap a value in: straight ones, the backtick of a chat's code, and
+// the curly ones a word processor or a forum makes, in UTF-8 and in the code page.
+constexpr QuotePair kUtf8Quotes[] = {
+    {"\"", "\""},
+    {"'", "'"},
+    {"`", "`"},
+    {"\xE2\x80\x9C", "\xE2\x80\x9D"},  // U+201C U+201D
+    {"\xE2\x80\x9E", "\xE2\x80\x9C"},  // U+201E U+201C, as German writes them
+    {"\xE2\x80\x9D", "\xE2\x80\x9D"},
+    {"\xE2\x80\x98", "\xE2\x80\x99"},  // U+2018 U+2019
+    {"\xC2\xAB", "\xC2\xBB"},          // U+00AB U+00BB
+};
+constexpr QuotePair kCodePageQuotes[] = {
+    {"\"", "\""},     {"'", "'"},       {"`", "`"},       {"\x93", "\x94"},
+    {"\x84", "\x93"}, {"\x94", "\x94"}, {"\x91", "\x92"}, {"\xAB", "\xBB"},
+};
+
+// The pairs that can stand in `text`: a code-page byte such as 0x93 is also part of UTF-8
+// letters, so UTF-8 text is searched for the UTF-8 marks only.
+template <typename Visit>
+void ForEachQuotePair(const std::string& text, Visit visit) {
+  if (IsUtf8Text(text)) {
+    for (const QuotePair& pair : kUtf8Quotes) visit(pair);
+  } else {
+    for (const QuotePair& pair : kCodePageQuotes) visit(pair);
+  }
+}
+
+// The wrapping pair of `bare`, or null.
+const QuotePair* WrappingPair(const std::string& bare) {
+  const QuotePair* found = nullptr;
+  ForEachQuotePair(bare, [&](const QuotePair& pair) {
+    const std::size_t open = std::strlen(pair.open), close = std::strlen(pair.close);
+    if (found == nullptr && bare.size() >= open + close && bare.compare(0, open, pair.open) == 0 &&
+        bare.compare(bare.size() - close, close, pair.close) == 0) {
+      found = &pair;
+    }
+  });
+  return found;
+}
+
 }  // namespace
 
 bool InQuotes(const std::string& text) {
-  const std::string bare = WithoutOuterBlanks(text);
-  return bare.size() >= 2 && (bare.front() == '"' || bare.front() == '\'') &&
-         bare.back() == bare.front();
+  return WrappingPair(WithoutOuterBlanks(text)) != nullptr;
 }
 
 std::string WithoutQuotes(const std::string& text) {
   const std::string bare = WithoutOuterBlanks(text);
-  return InQuotes(bare) ? bare.substr(1, bare.size() - 2) : text;
+  const QuotePair* pair = WrappingPair(bare);
+  if (pair == nullptr) return text;
+  const std::size_t open = std::strlen(pair->open);
+  return bare.substr(open, bare.size() - open - std::strlen(pair->close));
 }
 
 std::string WithoutAnyQuotes(std::string text) {
-  text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c == '"' || c == '\''; }),
-             text.end());
+  ForEachQuotePair(text, [&text](const QuotePair& pair) {
+    for (const char* mark : {pair.open, pair.close}) {
+      for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+        text.erase(at, std::strlen(mark));
+      }
+    }
+  });
   return text;
 }
 

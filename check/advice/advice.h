@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "modframe/key_value_file.h"
 #include "report.h"
@@ -26,14 +27,20 @@ const char* CommentMarkerAt(const std::string& text);
 // "\"#\", \"//\" or \";\"": the markers for a sentence.
 std::string CommentMarkerList();
 
-// True when `text` is wrapped in a pair of the same quote marks (" or '), blanks around them
-// left aside.
+// `text` without the blanks (spaces and tabs) at its start and end.
+std::string WithoutOuterBlanks(const std::string& text);
+
+// "a", "a and b", "a, b and c": the items for a sentence.
+std::string ListForSentence(const std::vector<std::string>& items);
+
+// True when `text` is wrapped in a pair of quote marks: straight (" or '), backticks, or the
+// curly ones of word processors, in UTF-8 or in the code page; blanks around them left aside.
 bool InQuotes(const std::string& text);
 
 // What stands inside the wrapping quote marks; `text` as it is when it has none.
 std::string WithoutQuotes(const std::string& text);
 
-// Every quote mark (" or ') taken out of `text`.
+// Every quote mark of those kinds taken out of `text`.
 std::string WithoutAnyQuotes(std::string text);
 
 // The fewest single-character insertions, deletions and replacements that turn `a` into `b`.

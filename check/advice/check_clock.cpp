@@ -10,6 +10,7 @@
 #include "clock_format.h"
 #include "clock_settings.h"
 #include "file_trace.h"
+#include "pasted_text.h"
 #include "printable.h"
 
 namespace check {
@@ -152,6 +153,18 @@ FileReport CheckClock(const std::string& folder) {
                 "the clock shows nothing: its text would be " +
                     std::to_string(FullClockTextLength(format)) + " characters, more than " +
                     std::to_string(clock_mod::kClockTextSize - 1) + "; shorten the format");
+  }
+  const FirstLines first = {FileLines(path.path, 2), clock_mod::kModName, &ClockSampleText,
+                            &ClockTextChanges};
+  if (WarnPastedFirstLine(first, kClockWords, report)) return report;
+  const std::string undoubled = WithPercentsUndoubled(line);
+  if (!undoubled.empty() && ClockTextChanges(undoubled)) {
+    FixLine(report.Warn(FindingKind::kDoubledPercent, 1,
+                        "the clock always shows " + Quoted(sample) + ": \"%%\" prints one \"%\", " +
+                            "so a conversion written with two, such as %%H, shows as written; " +
+                            "write each conversion with one \"%\": " + GameText(undoubled)),
+            undoubled);
+    return report;
   }
   const bool as_written = WarnFirstLineShownAsWritten(line, sample, kClockWords,
                                                       clock_mod::kDefaultFormat, lines, report);

@@ -9,6 +9,7 @@
 #include "file_trace.h"
 #include "key_value_files.h"
 #include "near_miss.h"
+#include "other_programs.h"
 #include "report.h"
 
 namespace check {
@@ -108,6 +109,7 @@ Report CheckFolder(const std::string& folder) {
   for (FileReport& file : report.files) {
     if (file.state == FileState::kMissing) AddNearMisses(file);
     NameTheEncoding(file);
+    NameOtherProgramsFormat(file);
     file.JoinRunsOfNotes();
   }
   if (HoldsNoSettingsFile(report)) {

@@ -13,10 +13,14 @@
 #include "checks.h"
 #include "colour_words.h"
 #include "file_trace.h"
+#include "list_advice.h"
 #include "modframe/key_value_file.h"
 #include "modframe/settings_path.h"
 #include "modframe/text.h"
+#include "other_files.h"
+#include "pasted_text.h"
 #include "printable.h"
+#include "value_advice.h"
 
 namespace check {
 
@@ -31,15 +35,6 @@ using modframe::KeyKind;
 using modframe::KeyValue;
 using modframe::KeyValueFileView;
 using modframe::Shown;
-
-// The colour the advice names as an example.
-constexpr std::uint32_t kExampleColour = 0xFFFF0000;
-
-std::string Hex(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
-  return text;
-}
 
 std::string ListText(const std::vector<std::string>& list) {
   if (list.empty()) return "(none)";
@@ -56,7 +51,7 @@ std::string Shown(const KeyInfo& key, const KeyValue& value) {
     case KeyKind::kDecimal:
       return std::to_string(value.number);
     case KeyKind::kHex:
-      return Hex(value.number);
+      return HexDigits(value.number);
     case KeyKind::kList:
       return ListText(value.list);
     case KeyKind::kText:
@@ -80,6 +75,15 @@ bool IsSwitchWord(const std::string& text, bool on) {
   return false;
 }
 
+// "maps", "entries": the plural of a list's item.
+std::string PluralOf(const std::string& noun) {
+  if (noun.size() > 1 && noun.back() == 'y' &&
+      std::strchr("aeiou", noun[noun.size() - 2]) == nullptr) {
+    return noun.substr(0, noun.size() - 1) + "ies";
+  }
+  return noun + "s";
+}
+
 // "1, true or yes": the words that switch on, for a sentence.
 std::string OnWords() {
   std::string list;
@@ -93,24 +97,6 @@ std::string OnWords() {
 // A setting's line in the file's bytes, as --fix writes it.
 std::string SettingLine(const char* key, const std::string& value) {
   return std::string(key) + "=" + value;
-}
-
-std::string Assignment(const char* key, const std::string& value) {
-  return std::string(key) + "=" + GameText(value);
-}
-
-bool AllDigits(const std::string& text, int base) {
-  if (text.empty()) return false;
-  for (char c : text) {
-    const int digit = modframe::DigitValue(c);
-    if (digit < 0 || digit >= base) return false;
-  }
-  return true;
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
 }
 
 // The line `fixed` as --fix writes it, keeping the comment that ended the line `raw`.
@@ -162,29 +148,13 @@ Advice NumberNotRead(const char* key, const std::string& value, const modframe::
           ""};
 }
 
-// The eight digits a player most likely meant by a colour written `value`, or "" when what
-// was written does not tell: six digits RRGGBB and "#RGB" get alpha FF, eight digits with
-// alpha 00 get alpha FF.
-std::string MeantColour(const std::string& value, bool* hash, bool* quoted) {
-  std::string digits = WithoutQuotes(value);
-  *quoted = digits != value;
-  *hash = !digits.empty() && digits[0] == '#';
-  if (*hash) {
-    digits.erase(0, 1);
-  } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    digits.erase(0, 2);
-  }
-  if (!AllDigits(digits, 16)) return "";
-  digits = Upper(digits);
-  if (digits.size() == 8) return digits.compare(0, 2, "00") == 0 ? "FF" + digits.substr(2) : digits;
-  if (digits.size() == 6) return "FF" + digits;
-  // Seven digits starting with F: one F of an opaque alpha left out.
-  if (digits.size() == 7 && digits[0] == 'F') return "F" + digits;
-  if (digits.size() == 3 && *hash) {
-    return std::string("FF") + digits[0] + digits[0] + digits[1] + digits[1] + digits[2] +
-           digits[2];
-  }
-  return "";
+// A warning with the words of `advice`, and its value as the fix where it has one; nothing when
+// the advice has no words.
+void WarnWith(FindingKind kind, std::size_t n, const char* key, const ValueAdvice& advice,
+              const std::string& raw, FileReport& report) {
+  if (advice.text.empty()) return;
+  Finding& finding = report.Warn(kind, n, advice.text);
+  if (!advice.value.empty()) SetFix(finding, SettingLine(key, advice.value), raw);
 }
 
 // A colour that leaves what it colours (`coloured`, "enemies' names") invisible (one that did
@@ -192,52 +162,7 @@ std::string MeantColour(const std::string& value, bool* hash, bool* quoted) {
 // line as written.
 void ColourFinding(std::size_t n, const char* key, const std::string& value, std::uint32_t colour,
                    const std::string& coloured, const std::string& raw, FileReport& report) {
-  bool hash = false, quoted = false;
-  const std::string meant = MeantColour(value, &hash, &quoted);
-  const std::string example = "write eight hex digits such as " + Hex(kExampleColour) + " (" +
-                              ColourWords(kExampleColour) + ": alpha FF, then red, green and blue)";
-  const std::string fix = meant.empty() ? example : "write " + Assignment(key, meant);
-  const std::string becomes = std::string(key) + " becomes " + Hex(colour);
-  const auto fixed = [&](Finding& finding) {
-    if (!meant.empty()) SetFix(finding, SettingLine(key, meant), raw);
-  };
-  std::string digits = WithoutQuotes(value);
-  if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
-    digits.erase(0, 2);
-  }
-  if ((colour >> 24) != 0) {
-    if (digits.size() == 8 || !ReadsAsNumber(value, 16)) return;
-    fixed(report.Warn(FindingKind::kColour, n,
-                      Quoted(value) + " has " + std::to_string(digits.size()) +
-                          " digits: " + becomes + " (" + ColourWords(colour) +
-                          "); a colour has eight digits, alpha first (FF for opaque): " + fix));
-    return;
-  }
-  if (ReadsAsNumber(value, 16)) {
-    fixed(report.Warn(FindingKind::kColour, n,
-                      becomes + ", which has alpha 00: the " + coloured +
-                          " are invisible; a colour has eight digits, alpha first (FF for "
-                          "opaque): " +
-                          fix));
-    return;
-  }
-  const std::string invisible = becomes + ", so the " + coloured + " are invisible: ";
-  if (quoted && !meant.empty()) {
-    fixed(report.Warn(FindingKind::kColour, n,
-                      invisible + "the quotes make " + Quoted(WithoutQuotes(value)) +
-                          " no number; remove the quotes: " + Assignment(key, meant)));
-  } else if (hash && !meant.empty()) {
-    fixed(report.Warn(
-        FindingKind::kColour, n,
-        invisible + Quoted(value) + " is not a number (the \"#\" is not allowed); " + fix));
-  } else if (AllDigits(WithoutQuotes(value), 16)) {
-    report.Warn(FindingKind::kColour, n,
-                invisible + Quoted(value) + " has " + std::to_string(WithoutQuotes(value).size()) +
-                    " digits, more than the eight of a colour; " + example);
-  } else {
-    report.Warn(FindingKind::kColour, n,
-                invisible + "no number can be read from " + Quoted(value) + "; " + example);
-  }
+  WarnWith(FindingKind::kColour, n, key, ColourAdvice(key, value, colour, coloured), raw, report);
 }
 
 class KeyValueListener final : public Traced<modframe::SettingsListener> {
@@ -297,7 +222,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
       empty_list_line[i] = n;
       report_.Warn(FindingKind::kEmptyValue, n,
                    "an empty " + key + "= is skipped: it does not clear the list of " +
-                       file_.keys[i].item + "s");
+                       PluralOf(file_.keys[i].item));
       return;
     }
     report_.Warn(
@@ -306,6 +231,31 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
   }
 
   void NoEquals(std::size_t n, const std::string& text) {
+    if (IsCodeFence(text)) {
+      report_
+          .Note(FindingKind::kCodeFence, n,
+                "a markdown code fence from a chat's code block: the line is skipped")
+          .fix = FixAction::kDropLine;
+      return;
+    }
+    if (const std::string other = OneTextFileOf(Raw(n), file_.mod_name); !other.empty()) {
+      report_.Warn(FindingKind::kWrongFile, n,
+                   "the line is skipped: no \"=\" in " + Quoted(text) + "; it reads as " + other +
+                       ": move it there");
+      return;
+    }
+    if (list_line_ != 0 && list_line_ + 1 == n && ContinuesList(list_value_, text)) {
+      const bool comma_between = list_value_.back() == modframe::kListSeparator ||
+                                 text.front() == modframe::kListSeparator;
+      const std::string joined =
+          list_value_ + (comma_between ? "" : std::string(1, modframe::kListSeparator)) + text;
+      report_.Warn(FindingKind::kListSplit, n,
+                   "the line is skipped: no \"=\" in " + Quoted(text) + "; a " + list_key_ +
+                       "= list ends with its line (line " + std::to_string(list_line_) +
+                       "), so what this line names is not listed; write it all on line " +
+                       std::to_string(list_line_) + ": " + Assignment(list_key_.c_str(), joined));
+      return;
+    }
     std::string advice = "a setting is written key=value";
     std::string fixed;
     for (const KeyInfo& setting : file_.keys) {
@@ -346,6 +296,15 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     }
     if (distance == 0 && bare != key) return;  // the byte-order mark finding says it all
     const std::string skipped = "the line is skipped: unknown key " + Quoted(key);
+    // A link's "//" starts a comment here: the line as written tells whether it holds one.
+    std::string written = Raw(n);
+    modframe::RemoveWhitespace(written);
+    written.erase(0, written.find(modframe::kKeySeparator) + 1);
+    if (const std::string elsewhere = ElsewhereAdvice(bare, written, file_.mod_name);
+        !elsewhere.empty() && distance != 0) {
+      report_.Warn(FindingKind::kWrongFile, n, skipped + ": " + elsewhere);
+      return;
+    }
     if (const char* marker = CommentMarkerAt(key);
         marker != nullptr && IsKey(key.substr(std::strlen(marker)))) {
       const std::string rest = key.substr(std::strlen(marker));
@@ -384,6 +343,11 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     const KeyInfo& key = file_.keys[index];
     set_on[index] = n;
     written[index] = std::string(reading.value);
+    if (key.kind == KeyKind::kList) {
+      list_line_ = n;
+      list_key_ = key.name;
+      list_value_ = std::string(reading.value);
+    }
     if (comment_cut_line_ == n)
       report_.Note(FindingKind::kCommentCut, n, "the text from \"//\" on is a comment");
 
@@ -398,6 +362,13 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     for (const std::string& word : SplitWords(raw.substr(0, comment), "=,")) {
       std::string joined = word;
       modframe::RemoveWhitespace(joined);
+      if (joined == reading.value && IsDigitGroups(word, key.kind == KeyKind::kHex ? 16 : 10) &&
+          (key.kind == KeyKind::kDecimal || key.kind == KeyKind::kHex)) {
+        report_.Note(FindingKind::kBlanksInside, n,
+                     "blanks are removed from inside " + Quoted(word) + ": it reads as " +
+                         Quoted(joined) + ", the number as written");
+        continue;
+      }
       report_.Warn(FindingKind::kBlanksInside, n,
                    "blanks are removed from inside " + Quoted(word) + ": it reads as " +
                        Quoted(joined) + list_hint);
@@ -414,9 +385,17 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
               NumberNotRead(key.name, value, reading, file_.defaults()[index].number);
           Finding& finding = report_.Warn(FindingKind::kNumberNotRead, n, advice.text);
           if (!advice.value.empty()) SetFix(finding, SettingLine(key.name, advice.value), raw);
+        } else if (key.shown == Shown::kPlain) {
+          WarnWith(FindingKind::kNumberNotRead, n, key.name, MinusAdvice(key.name, value, 10), raw,
+                   report_);
         }
         break;
-      case KeyKind::kHex:  // judged on the value the file leaves, after every line
+      case KeyKind::kHex:  // a colour is judged on the value the file leaves, after every line
+        if (key.shown != Shown::kColour) {
+          WarnWith(FindingKind::kNumberNotRead, n, key.name, HexAdvice(key.name, value), raw,
+                   report_);
+        }
+        break;
       case KeyKind::kText:
         break;
       case KeyKind::kList:
@@ -461,15 +440,30 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
       WarnWhenUtf8(n, entry, mod + " looks for a " + item + " named " + Quoted(entry),
                    ("the " + item + " name").c_str(), report_);
     }
-    if (!quotes && !separators) return;
-    std::string meant = WithoutAnyQuotes(value);
+    ListEntryFindings(n, key, entries);
+    const char* brackets = ListBrackets(value);
+    if (brackets != nullptr) {
+      names =
+          Quoted(entries.front()) + (entries.size() > 1 ? " ... " + Quoted(entries.back()) : "");
+    }
+    if (!quotes && !separators && brackets == nullptr) return;
+    std::string meant = WithoutAnyQuotes(brackets ? value.substr(1, value.size() - 2) : value);
     for (char& c : meant) {
       if (std::strchr(kOtherListSeparators, c) != nullptr) c = modframe::kListSeparator;
     }
     const bool one = entries.size() == 1;
     std::string why;
-    if (quotes) why = one ? "the quotes are part of the name" : "the quotes are part of the names";
-    if (separators) why += std::string(quotes ? ", and " : "") + "it splits the list at \",\" only";
+    if (brackets != nullptr) {
+      why = std::string("the brackets ") + brackets[0] + " " + brackets[1] + " are part of " +
+            (one ? "the name" : "the first and the last name");
+    }
+    if (quotes) {
+      why += std::string(why.empty() ? "" : ", ") +
+             (one ? "the quotes are part of the name" : "the quotes are part of the names");
+    }
+    if (separators) {
+      why += std::string(why.empty() ? "" : ", and ") + "it splits the list at \",\" only";
+    }
     SetFix(report_.Warn(
                FindingKind::kListSplit, n,
                mod + " reads " + (one ? "one " + item + " named " : "the " + item + " names ") +
@@ -478,9 +472,32 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
            SettingLine(key.name, meant), Raw(n));
   }
 
+  // Entries no name of the game matches: a wildcard, the package's example names.
+  void ListEntryFindings(std::size_t n, const KeyInfo& key,
+                         const std::vector<std::string>& entries) {
+    const std::string item = key.item == nullptr ? "entry" : key.item;
+    const std::string mod = PlayerModName(file_.mod_name);
+    if (const std::string wild = EntriesWithWildcards(entries); !wild.empty()) {
+      report_.Warn(FindingKind::kListSplit, n,
+                   mod + " looks for " + WithArticle(item) + " named " + wild +
+                       ": a list has no wildcard, \"*\" and \"?\" are part of the name; list " +
+                       "each " + item + " by its name");
+    }
+    if (const std::string examples = ExampleEntries(file_.mod_name, key.name, entries);
+        !examples.empty()) {
+      report_.Warn(FindingKind::kListSplit, n,
+                   examples + (examples.find(" and ") == std::string::npos ? " is" : " are") +
+                       " from the package's example, not the name of " + WithArticle(item) +
+                       " of the game; list the " + PluralOf(item) + " you play on, by their names");
+    }
+  }
+
   const KeyValueFileView& file_;
   FileReport& report_;
   std::size_t comment_cut_line_ = 0;
+  // The last list line: a line without "=" right after it may be its wrapped end.
+  std::size_t list_line_ = 0;
+  std::string list_key_, list_value_;
 };
 
 // Where the game draws a picture along one axis: the mod stores the position unsigned, and the

@@ -9,6 +9,7 @@
 #include "file_trace.h"
 #include "label_template.h"
 #include "label_text.h"
+#include "pasted_text.h"
 #include "printable.h"
 
 namespace check {
@@ -105,6 +106,15 @@ void WarnWhenCut(const std::string& trimmed, const std::string& label_template,
   }
 }
 
+// What every label reads for `line` as the first line.
+std::string LabelFor(const std::string& line) {
+  return Label(power_mod::LabelTemplateFromLine(line), kSamplePower);
+}
+
+bool HoldsPlaceholder(const std::string& text) {
+  return Lowered(text).find(power_mod::kPlaceholder) != std::string::npos;
+}
+
 constexpr OneTextFile kPowerWords = {"every label reads", "every label shows", "the label",
                                      "write the label on the first line", "every label is"};
 
@@ -137,12 +147,22 @@ FileReport CheckPower(const std::string& folder) {
     return report;
   }
   const std::size_t placeholder = trimmed.find(power_mod::kPlaceholder);
+  const FirstLines first = {FileLines(path.path, 2), power_mod::kModName, &LabelFor,
+                            &HoldsPlaceholder};
+  if (WarnPastedFirstLine(first, kPowerWords, report)) return report;
   const bool as_written =
       WarnFirstLineShownAsWritten(trimmed, sample, kPowerWords, example, lines, report);
+  const std::string unbraced = WithoutStrayBraces(trimmed, power_mod::kPlaceholder);
   if (as_written) {
     // That warning says what the label shows; the others would repeat it.
   } else if (placeholder == std::string::npos) {
     WarnNoPlaceholder(trimmed, sample, report);
+  } else if (!unbraced.empty()) {
+    FixLine(report.Warn(FindingKind::kStrayBrace, 1,
+                        "every label reads " + Quoted(sample) + ": a brace stands doubled at " +
+                            power_mod::kPlaceholder + ", and only " + power_mod::kPlaceholder +
+                            " itself is replaced; write " + GameText(unbraced)),
+            unbraced);
   } else if (trimmed.find(power_mod::kPlaceholder, placeholder + 1) != std::string::npos) {
     report.Warn(FindingKind::kSecondPlaceholder, 1,
                 std::string("only the first ") + power_mod::kPlaceholder +

@@ -6,8 +6,10 @@
 #include "advice.h"
 #include "checks.h"
 #include "file_trace.h"
+#include "link_advice.h"
 #include "link_table.h"
 #include "modframe/text.h"
+#include "other_files.h"
 #include "printable.h"
 
 namespace check {
@@ -106,7 +108,10 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
           FindingKind::kBlanksInside, n,
           "blanks are removed from inside " + Quoted(word) + ": it reads as " + Quoted(joined));
     }
-    if (reading.name.empty()) {
+    if (WrongFile(n, reading)) return;
+    if (ControlFinding(n, reading)) {
+      // A binding for a control the package does not know: that warning names the control.
+    } else if (reading.name.empty()) {
       report_.Warn(FindingKind::kEmptyName, n,
                    "nothing before \"=\": the link is bound to a control without a name");
     } else if (CommentMarkerAt(reading.name) != nullptr) {
@@ -129,21 +134,89 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
       report_.Note(FindingKind::kEmptyLink, n,
                    "an empty link: the control's own action is switched off");
     } else if (InQuotes(reading.link) && IsWebAddress(unquoted)) {
-      Fix(report_.Warn(FindingKind::kQuotes, n,
-                       "Windows is handed the link with the quotes around " +
-                           Quoted(WithoutQuotes(reading.link)) +
-                           ", which is no web address; remove them: " + GameText(reading.name) +
-                           "=" + GameText(WithoutQuotes(reading.link))),
+      Fix(report_.Warn(
+              FindingKind::kQuotes, n,
+              "Windows is handed the link with the quotes around " +
+                  Quoted(WithoutQuotes(reading.link)) + ", which is no web address; remove them: " +
+                  GameText(Written(reading.name)) + "=" + GameText(WithoutQuotes(reading.link))),
           Written(reading.name) + "=" + WithoutQuotes(reading.link));
     } else if (!IsWebAddress(link)) {
-      report_.Warn(FindingKind::kNotWebAddress, n,
-                   Quoted(reading.link) +
-                       " is not an http:// or https:// address: Windows opens it as written, "
-                       "also a file or a program");
+      LinkFinding(n, reading);
     }
     WarnWhenUtf8(n, reading.name, "the mod looks for a control named " + Quoted(reading.name),
                  "the name", report_);
     WarnWhenUtf8(n, reading.link, "Windows opens " + Quoted(reading.link), "the link", report_);
+  }
+
+  // A binding named as another mod's setting: true when it told so.
+  bool WrongFile(std::size_t n, const Binding& reading) {
+    const std::string owner = FileOfKey(reading.name, social_mod::kModName);
+    if (owner.empty()) return false;
+    report_.Warn(FindingKind::kWrongFile, n,
+                 Quoted(reading.name) + " is a setting of " + owner +
+                     ": here it binds a control named " + Quoted(reading.name) + " to " +
+                     Quoted(reading.link) + "; move the line into that file");
+    return true;
+  }
+
+  // A binding for a control the package does not name: true when it warned.
+  bool ControlFinding(std::size_t n, const Binding& reading) {
+    if (reading.name.empty() || CommentMarkerAt(reading.name) != nullptr ||
+        InQuotes(reading.name) || IsKnownControl(reading.name)) {
+      return false;
+    }
+    const std::string nearest = NearestKnownControl(reading.name);
+    if (!nearest.empty()) {
+      report_.Warn(FindingKind::kUnknownControl, n,
+                   "no control the package knows is named " + Quoted(reading.name) + " (it knows " +
+                       KnownControlList() + "): the link opens only if the game " +
+                       "has a control of that name; probably " + nearest +
+                       " is meant (a guess): " + nearest + "=" + GameText(reading.link));
+      return true;
+    }
+    report_.Note(FindingKind::kUnknownControl, n,
+                 "the package knows no control named " + Quoted(reading.name) + " (it knows " +
+                     KnownControlList() +
+                     "): the link opens only if the game has a control of that name");
+    return false;
+  }
+
+  void LinkFinding(std::size_t n, const Binding& reading) {
+    const LinkReading link = ReadLink(WithoutQuotes(reading.link));
+    const bool quoted = InQuotes(reading.link);
+    const std::string quotes = quoted ? " and the quotes around it" : "";
+    switch (link.kind) {
+      case LinkKind::kMistyped:
+        Fix(report_.Warn(FindingKind::kNotWebAddress, n,
+                         Quoted(reading.link) + " is no web address: its \"://\" is mistyped" +
+                             quotes + ", so Windows does not open it as one; write " +
+                             GameText(Written(reading.name)) + "=" + GameText(link.meant)),
+            Written(reading.name) + "=" + link.meant);
+        return;
+      case LinkKind::kLocalFile:
+        if (quoted) {
+          Fix(report_.Warn(
+                  FindingKind::kQuotes, n,
+                  "Windows is handed the path with the quotes around " +
+                      Quoted(WithoutQuotes(reading.link)) +
+                      ", which it does not find; remove them: " + GameText(Written(reading.name)) +
+                      "=" + GameText(WithoutQuotes(reading.link))),
+              Written(reading.name) + "=" + WithoutQuotes(reading.link));
+          return;
+        }
+        report_.Note(FindingKind::kLocalLink, n,
+                     Quoted(reading.link) +
+                         " is a file or folder on this computer: Windows opens it with the "
+                         "program it has for it (a program file runs)");
+        return;
+      case LinkKind::kWebAddress:
+      case LinkKind::kOther:
+        break;
+    }
+    report_.Warn(FindingKind::kNotWebAddress, n,
+                 Quoted(reading.link) +
+                     " is not an http:// or https:// address: Windows opens it as written, "
+                     "also a file or a program");
   }
 
   // The name as written in the line (the binding's name is folded to lower case).

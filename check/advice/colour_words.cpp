@@ -9,17 +9,33 @@ namespace {
 struct NamedColour {
   const char* name;
   std::uint32_t rgb;
+  std::uint32_t web_rgb;  // what web pages mean by the name
 };
 
 constexpr NamedColour kNames[] = {
-    {"black", 0x000000},      {"white", 0xFFFFFF},      {"grey", 0x808080},
-    {"light grey", 0xC0C0C0}, {"red", 0xFF0000},        {"dark red", 0x800000},
-    {"orange", 0xFFA500},     {"yellow", 0xFFFF00},     {"olive", 0x808000},
-    {"green", 0x00FF00},      {"dark green", 0x008000}, {"cyan", 0x00FFFF},
-    {"teal", 0x008080},       {"blue", 0x0000FF},       {"navy", 0x000080},
-    {"magenta", 0xFF00FF},    {"purple", 0x800080},     {"pink", 0xFFC0CB},
-    {"brown", 0xA52A2A},
+    {"black", 0x000000, 0x000000},      {"white", 0xFFFFFF, 0xFFFFFF},
+    {"grey", 0x808080, 0x808080},       {"light grey", 0xC0C0C0, 0xD3D3D3},
+    {"red", 0xFF0000, 0xFF0000},        {"dark red", 0x800000, 0x8B0000},
+    {"orange", 0xFFA500, 0xFFA500},     {"yellow", 0xFFFF00, 0xFFFF00},
+    {"olive", 0x808000, 0x808000},      {"green", 0x00FF00, 0x008000},
+    {"dark green", 0x008000, 0x006400}, {"cyan", 0x00FFFF, 0x00FFFF},
+    {"teal", 0x008080, 0x008080},       {"blue", 0x0000FF, 0x0000FF},
+    {"navy", 0x000080, 0x000080},       {"magenta", 0xFF00FF, 0xFF00FF},
+    {"purple", 0x800080, 0x800080},     {"pink", 0xFFC0CB, 0xFFC0CB},
+    {"brown", 0xA52A2A, 0xA52A2A},
 };
+
+// The name as it is compared: lower case, without blanks, "-" and "_", "gray" as "grey".
+std::string Folded(const std::string& name) {
+  std::string folded;
+  for (char c : name) {
+    if (c == ' ' || c == '-' || c == '_') continue;
+    folded += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  const std::size_t gray = folded.find("gray");
+  if (gray != std::string::npos) folded.replace(gray, 4, "grey");
+  return folded;
+}
 
 int Channel(std::uint32_t rgb, int shift) {
   return static_cast<int>((rgb >> shift) & 0xFF);
@@ -50,6 +66,17 @@ std::string ColourWords(std::uint32_t argb) {
     if (Distance(rgb, named.rgb) < Distance(rgb, nearest->rgb)) nearest = &named;
   }
   return std::string(Opacity(argb >> 24)) + " " + nearest->name;
+}
+
+bool ColourOfName(const std::string& name, std::uint32_t* rgb, std::uint32_t* web_rgb) {
+  const std::string folded = Folded(name);
+  for (const NamedColour& named : kNames) {
+    if (folded != Folded(named.name)) continue;
+    *rgb = named.rgb;
+    *web_rgb = named.web_rgb;
+    return true;
+  }
+  return false;
 }
 
 }  // namespace check

@@ -50,9 +50,17 @@ std::string Plural(std::size_t count, const char* word) {
   return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
 }
 
-constexpr std::size_t kWidth = 96;
+// The width where no console says its own, and the narrowest the report is made for.
+constexpr std::size_t kPipeWidth = 96;
+constexpr std::size_t kNarrowest = 40;
+
+std::size_t width = kPipeWidth;
 
 }  // namespace
+
+void SetReportWidth(std::size_t columns) {
+  width = columns == 0 ? kPipeWidth : std::max(columns - 1, kNarrowest);
+}
 
 std::string Wrapped(const std::string& lead, const std::string& text) {
   const std::string indent(CharacterCount(lead), ' ');
@@ -64,7 +72,7 @@ std::string Wrapped(const std::string& lead, const std::string& text) {
     if (end == std::string::npos) end = text.size();
     const std::string word = text.substr(begin, end - begin);
     const std::size_t word_width = CharacterCount(word);
-    if (column > indent.size() && column + 1 + word_width > kWidth) {
+    if (column > indent.size() && column + 1 + word_width > width) {
       out += "\n" + indent;
       column = indent.size();
     } else if (column > indent.size()) {
@@ -94,19 +102,49 @@ std::string ValueShown(const Setting& s) {
   return Shown(s.value, kLongestValue) + (s.words.empty() ? "" : ": " + s.words);
 }
 
+// A file saved as UTF-16 (its settings hold NUL bytes) or as rich text: the file's one
+// warning tells all, and values read from its bytes would only hide it.
+bool Unreadable(const FileReport& file) {
+  const auto named = [&file](FindingKind kind) {
+    return std::any_of(file.findings.begin(), file.findings.end(),
+                       [kind](const Finding& f) { return f.kind == kind; });
+  };
+  const bool nul = std::any_of(file.settings.begin(), file.settings.end(), [](const Setting& s) {
+    return s.value.find('\0') != std::string::npos || s.name.find('\0') != std::string::npos;
+  });
+  return named(FindingKind::kRichText) || (named(FindingKind::kEncoding) && nul);
+}
+
 void AppendFile(const FileReport& file, std::string& out) {
   out += "\n" + file.file + "  (" + PlayerModName(file.mod) + ")\n";
   std::size_t name_width = 0, value_width = 0;
+  std::vector<Setting> shown;
+  const bool unreadable = Unreadable(file);
   for (const Setting& s : file.settings) {
+    if (!unreadable || s.line == 0) shown.push_back(s);
+  }
+  for (const Setting& s : shown) {
     name_width = std::max(name_width, CharacterCount(ControlsEscaped(s.name)));
     value_width = std::max(value_width, CharacterCount(ValueShown(s)));
   }
   value_width = std::min<std::size_t>(value_width, 40);
   if (file.state == FileState::kMissing) out += "  looked for: " + DisplayText(file.path) + "\n";
-  if (file.settings.empty()) out += "  (no settings)\n";
-  for (const Setting& s : file.settings) {
-    out += "  " + Padded(ControlsEscaped(s.name), name_width) + " = " +
-           Padded(ValueShown(s), value_width) + "  " + Origin(file, s.line) + "\n";
+  if (shown.size() < file.settings.size()) {
+    out += "  (settings not readable as the file is saved: see the warning)\n";
+  } else if (file.settings.empty()) {
+    out += "  (no settings)\n";
+  }
+  for (const Setting& s : shown) {
+    const std::string row = "  " + Padded(ControlsEscaped(s.name), name_width) + " = " +
+                            Padded(ValueShown(s), value_width);
+    const std::string origin = Origin(file, s.line);
+    // Where the row does not fit, its origin stands below its value.
+    if (CharacterCount(row) + 2 + origin.size() <= width) {
+      out += row + "  " + origin + "\n";
+    } else {
+      out += row.substr(0, row.find_last_not_of(' ') + 1) + "\n" +
+             std::string(name_width + 5, ' ') + origin + "\n";
+    }
   }
   std::vector<Finding> findings = file.findings;
   std::stable_sort(findings.begin(), findings.end(),

@@ -118,6 +118,7 @@ int Run(const Options& options, const std::string& program_dir, Console& console
 
 int RunProgram(const std::vector<std::string>& arguments, const std::string& program_dir,
                Console& console) {
+  SetReportWidth(console.Columns());
   const int status = Run(ParseCommandLine(arguments), program_dir, console);
   // Started from Explorer (a double-click, or a folder dropped on the program): the window
   // closes when the program ends, so it stays until the player has read it.

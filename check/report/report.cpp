@@ -106,6 +106,24 @@ const char* KindName(FindingKind kind) {
       return "empty-link";
     case FindingKind::kNotWebAddress:
       return "not-web-address";
+    case FindingKind::kLocalLink:
+      return "local-link";
+    case FindingKind::kUnknownControl:
+      return "unknown-control";
+    case FindingKind::kWrongFile:
+      return "wrong-file";
+    case FindingKind::kCodeFence:
+      return "code-fence";
+    case FindingKind::kKeyValueLine:
+      return "key-value-line";
+    case FindingKind::kStrayBrace:
+      return "stray-brace";
+    case FindingKind::kDoubledPercent:
+      return "doubled-percent";
+    case FindingKind::kRichText:
+      return "rich-text";
+    case FindingKind::kSpreadsheet:
+      return "spreadsheet";
   }
   return "";
 }

@@ -65,6 +65,15 @@ enum class FindingKind {
   kEmptyName,
   kEmptyLink,
   kNotWebAddress,
+  kLocalLink,       // a file or folder on this computer, which Windows opens
+  kUnknownControl,  // a binding for a control the package does not know
+  kWrongFile,       // a setting of another mod's file
+  kCodeFence,       // a markdown code block's fence or backticks, from a chat
+  kKeyValueLine,    // a one-text file's text written key=value
+  kStrayBrace,      // a brace doubled around the placeholder
+  kDoubledPercent,  // "%%" for "%" in the clock format
+  kRichText,        // saved as rich text (RTF)
+  kSpreadsheet,     // saved as CSV by a spreadsheet, which pads lines with separators
 };
 
 // A short name of the kind, for the JSON output ("unknown-key").

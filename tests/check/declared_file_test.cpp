@@ -79,6 +79,51 @@ TEST(DeclaredFile, IsReadAndJudgedFromItsDeclaration) {
   }
 }
 
+// A kit mod's hex key that is no colour, and a plain number key, judged from the declaration:
+// each value the mod reads as 00000000 (or wrapped round by a minus sign) is a warning saying
+// so, with the value to write only where what was written has one reading.
+TEST(DeclaredFile, JudgesAHexKeyAndANumberKeyFromTheDeclarationAlone) {
+  const struct {
+    const char* line;
+    const char* value;  // as the report shows it
+    const char* words;  // "": no finding at all
+    const char* fixed;  // "": no fix
+  } cases[] = {
+      {"tint=FF00FF", "00FF00FF", "", ""},
+      {"tint=0xff", "000000FF", "", ""},
+      {"tint=FFFFFFFF", "FFFFFFFF", "", ""},
+      {"tint=FFZZ00", "00000000", "\"Z\" is no hex digit", ""},
+      {"tint=ZZ", "00000000", "holds no hex digit", ""},
+      {"tint=123456789", "00000000", "more digits than the eight", ""},
+      {"tint=-1", "FFFFFFFF", "tint becomes FFFFFFFF: \"-1\" is negative", ""},
+      {"tint=\"FF00FF\"", "00000000", "remove the quotes: tint=FF00FF", "tint=FF00FF"},
+      {"tint=#FF00FF", "00000000", "the \"#\" is not allowed); write tint=FF00FF", "tint=FF00FF"},
+      {"size=-5", "4294967291", "size becomes 4294967291: \"-5\" is negative", ""},
+      {"size=+5", "5", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    modtest::SettingsFolder folder;
+    folder.Write(kBannerName, std::string(c.line) + "\n");
+    const check::FileReport file =
+        check::CheckKeyValueFile(modframe::ViewOf<kBannerFile>(), folder.dir());
+    const std::string name = std::string(c.line).substr(0, std::string(c.line).find('='));
+    EXPECT_EQ(ValueOf(file, name), c.value);
+    const std::string words = c.words;
+    if (words.empty()) {
+      EXPECT_TRUE(file.findings.empty()) << file.findings.front().text;
+      continue;
+    }
+    ASSERT_EQ(file.findings.size(), 1u);
+    const check::Finding& f = file.findings.front();
+    EXPECT_EQ(f.level, check::Level::kWarning);
+    EXPECT_EQ(f.kind, check::FindingKind::kNumberNotRead);
+    EXPECT_NE(f.text.find(words), std::string::npos) << f.text;
+    EXPECT_EQ(f.fixed, c.fixed);
+    EXPECT_EQ(f.fix, *c.fixed == '\0' ? check::FixAction::kNone : check::FixAction::kReplaceLine);
+  }
+}
+
 TEST(DeclaredFile, WithoutAFileShowsTheDeclaredDefaults) {
   modtest::SettingsFolder folder;
   const check::FileReport file =

@@ -35,6 +35,7 @@ class FakeConsole : public check::Console {
     all += text;
   }
   bool OwnsWindow() override { return owns_window_; }
+  std::size_t Columns() override { return columns; }
   void WaitForEnter() override {
     ++waits;
     written_before_wait = all;
@@ -43,6 +44,7 @@ class FakeConsole : public check::Console {
   std::string out, err, all;
   std::string written_before_wait;
   int waits = 0;
+  std::size_t columns = 0;  // 0: a pipe
 
  private:
   bool owns_window_;

@@ -2,6 +2,7 @@
 // output forms, and no false alarm on the package's own example settings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,9 +12,13 @@
 
 #include "checks.h"
 #include "command_line.h"
+#include "fake_console.h"
 #include "fixture_folder.h"
+#include "list_advice.h"
 #include "mod_list.h"
+#include "other_files.h"
 #include "output.h"
+#include "program.h"
 
 namespace {
 
@@ -112,6 +117,22 @@ TEST(PackageSettings, GiveNoWarningAndExitStatusZero) {
   for (const check::FileReport& file : report.files) EXPECT_EQ(file.state, check::FileState::kRead);
 }
 
+// The controls and example names the advice knows are the package's own: the example social
+// file binds exactly those controls, and the example enemy file names exactly those maps.
+TEST(PackageSettings, NameTheControlsAndExampleMapsTheAdviceKnows) {
+  std::vector<std::string> bound;
+  std::istringstream social(ReadPackageFile(kSocial));
+  for (std::string line; std::getline(social, line);) {
+    if (line.compare(0, 3, "btn") == 0) bound.push_back(line.substr(0, line.find(' ')));
+  }
+  EXPECT_EQ(bound, check::KnownControls());
+  const std::string enemy = ReadPackageFile(kEnemy);
+  const std::vector<std::string> examples = check::ExampleNames(kEnemy, "maps");
+  ASSERT_EQ(examples.size(), 2u);
+  EXPECT_NE(enemy.find("// maps=" + examples[0] + "," + examples[1] + "\n"), std::string::npos)
+      << enemy;
+}
+
 // A run of notes with the same words is one note with its line range, in the text and the JSON.
 TEST(Output, JoinsARunOfCommentLinesIntoOneNote) {
   modtest::SettingsFolder folder;
@@ -135,6 +156,65 @@ TEST(Output, JsonNamesTheLineAFixWrites) {
   EXPECT_NE(json.find("\"kind\":\"no-separator\",\"line\":2,"), std::string::npos) << json;
   EXPECT_NE(json.find("\"fix\":\"replace-line\",\"fixed\":\"warning_x=100\"}"), std::string::npos)
       << json;
+}
+
+// Notepad's "Unicode" and WordPad's rich text: the one warning tells all, the values read
+// from the file's bytes are not shown.
+TEST(Output, ShowsNoValuesOfAFileSavedAsUtf16OrRichText) {
+  modtest::SettingsFolder folder;
+  WriteFixture(Fixture{"",
+                       {{kPower, Utf16("\xFF\xFE", "PWR {:power:}\r\n", false)},
+                        {kSocial, Utf16("\xFF\xFE", "btnForum=https://f.example/\r\n", false)},
+                        {kClock, "{\\rtf1\\ansi\\f0\\pard %H:%M\\par\r\n}\r\n"}},
+                       {},
+                       0},
+               folder);
+  const std::string text = check::FormatText(check::CheckFolder(folder.dir()));
+  EXPECT_EQ(text.find("\\x00"), std::string::npos) << text;
+  EXPECT_EQ(text.find("P\\x"), std::string::npos) << text;
+  EXPECT_EQ(text.find("\xC3\xBF\xC3\xBE"), std::string::npos)
+      << text;  // the mark, as the game draws it
+  EXPECT_EQ(text.find("= {\\rtf1"), std::string::npos) << text;
+  EXPECT_NE(text.find("(settings not readable as the file is saved: see the warning)"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("saved as Unicode (UTF-16 LE, with its byte-order mark)"), std::string::npos);
+}
+
+// The report wraps at the console's width, less one column, and never inside a word; in a
+// pipe at 96 characters.
+TEST(Output, WrapsAtTheConsolesWidth) {
+  modtest::SettingsFolder folder;
+  WriteFixture(Fixture{"",
+                       {{kEnemy, "maps=Arena\nenemy_color=#FF000080\nwarning_x=99999999999\n"},
+                        {kPower, "Power of this very strong character: {:power:}\n"}},
+                       {},
+                       0},
+               folder);
+  std::string unwrapped;
+  for (const std::size_t columns : {0, 80, 100, 132}) {
+    SCOPED_TRACE(columns);
+    check_test::FakeConsole console;
+    console.columns = columns;
+    check::RunProgram({folder.dir()}, folder.dir(), console);
+    const std::size_t longest = columns == 0 ? 96 : columns - 1;
+    std::size_t widest = 0;
+    for (std::size_t begin = 0; begin < console.out.size();) {
+      std::size_t end = console.out.find('\n', begin);
+      if (end == std::string::npos) end = console.out.size();
+      widest = std::max(widest, end - begin);
+      begin = end + 1;
+    }
+    EXPECT_LE(widest, longest) << console.out;
+    EXPECT_GT(widest, longest - 12) << console.out;
+    // The same words at every width: no word is broken.
+    std::istringstream in(console.out);
+    std::string words, word;
+    while (in >> word) words += word + " ";
+    if (unwrapped.empty()) unwrapped = words;
+    EXPECT_EQ(words, unwrapped);
+  }
+  check::SetReportWidth(0);
 }
 
 TEST(Folder, ThatCannotBeReadGivesStatusTwo) {

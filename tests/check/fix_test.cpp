@@ -104,7 +104,7 @@ TEST(Fix, WritesWhatTheAdviceSays) {
     std::string written, fixed;
   } cases[] = {
       {kEnemy, "maps=Arena\nwarning_x: 100\n", "maps=Arena\r\nwarning_x=100\r\n"},
-      {kEnemy, "maps=Arena\nenemy_color=FFF0000 // red\n",
+      {kEnemy, "maps=Arena\nenemy_color=FF0000 // red\n",
        "maps=Arena\r\nenemy_color=FFFF0000 // red\r\n"},
       {kEnemy, "maps=Arena;Dunes\n;warning_show=false\n",
        "maps=Arena,Dunes\r\n//warning_show=false\r\n"},
