@@ -18,6 +18,7 @@ so in the bytes a hook there overwrites), a name that is no identifier, a folder
 default its reader would not keep as written. scripts/remove-mod NAME takes it all out again.
 docs/new-mod.md walks through the rest.
 """
+import os
 import sys
 
 from . import checks, templates, tree
@@ -128,10 +129,16 @@ def plan(new_mod):
 
 def print_free_ranges():
     begin, end = tree.code_part()
-    print("free in the host's code part [0x%X, 0x%X) (a new routine's stub takes up to %d bytes):"
-          % (begin, end, max(tree.stub_length(f) for f in tree.prologues()[1].values())))
-    for start, stop in checks.free_ranges():
-        print("  [0x%X, 0x%X)  %d bytes" % (start, stop, stop - start))
+    try:
+        print("free in the host's code part [0x%X, 0x%X) (a new routine's stub takes up to %d "
+              "bytes):" % (begin, end, max(tree.stub_length(f) for f in tree.prologues()[1].values())))
+        for start, stop in checks.free_ranges():
+            print("  [0x%X, 0x%X)  %d bytes" % (start, stop, stop - start))
+        sys.stdout.flush()
+    except BrokenPipeError:
+        # The reader took what it wanted (`| head`): nothing failed, and nothing was written.
+        devnull = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(devnull, sys.stdout.fileno())
 
 
 def lay_out(argv):
