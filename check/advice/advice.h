@@ -65,6 +65,10 @@ bool WarnFirstLineShownAsWritten(const std::string& line, const std::string& sam
 // goes when a line follows it, else `example` takes its place.
 void FixFirstLine(Finding& finding, std::size_t line_count, const std::string& example);
 
+// Gives a finding of a key=value file the line `fixed` as --fix writes it, keeping the comment
+// that ended the line `raw` as written.
+void SetFix(Finding& finding, const std::string& fixed, const std::string& raw);
+
 // Gives a finding the line --fix writes in its place.
 void FixLine(Finding& finding, const std::string& line);
 

@@ -108,7 +108,7 @@ Report CheckFolder(const std::string& folder) {
   for (FileReport& file : report.files) {
     if (file.state == FileState::kMissing) AddNearMisses(file);
     NameTheEncoding(file);
-    file.JoinRunsOfNotes();
+    file.JoinRuns();
   }
   if (HoldsNoSettingsFile(report)) {
     const std::filesystem::path subfolder = where / kSettingsSubfolder;

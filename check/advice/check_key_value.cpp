@@ -16,7 +16,9 @@
 #include "modframe/key_value_file.h"
 #include "modframe/settings_path.h"
 #include "modframe/text.h"
+#include "number_advice.h"
 #include "printable.h"
+#include "several_settings.h"
 
 namespace check {
 
@@ -113,53 +115,8 @@ std::string Upper(std::string text) {
   return text;
 }
 
-// The line `fixed` as --fix writes it, keeping the comment that ended the line `raw`.
-void SetFix(Finding& finding, const std::string& fixed, const std::string& raw) {
-  const std::size_t comment = raw.find(modframe::kCommentStart);
-  std::size_t start = comment;
-  while (start != std::string::npos && start > 0 &&
-         modframe::IsCWhitespace(static_cast<unsigned char>(raw[start - 1]))) {
-    --start;
-  }
-  finding.fix = FixAction::kReplaceLine;
-  finding.fixed = fixed + (comment == std::string::npos || comment == 0 ? "" : raw.substr(start));
-}
-
 bool ReadsAsNumber(const std::string& text, int base) {
   return modframe::ReadNumber(text, base).how == modframe::ValueReading::kWhole;
-}
-
-// What to tell, and the value to write where the advice names one.
-struct Advice {
-  std::string text;
-  std::string value;  // empty: the advice names no value to write
-};
-
-// A decimal value that did not read: what it becomes, why, and what to write; `example` is
-// the key's built-in value.
-Advice NumberNotRead(const char* key, const std::string& value, const modframe::Reading& reading,
-                     std::uint32_t example) {
-  const std::string becomes = std::string(key) + " becomes 0: " + Quoted(value);
-  const std::string inner = WithoutQuotes(value);
-  if (inner != value && ReadsAsNumber(inner, 10)) {
-    return {std::string(key) + " becomes 0: the quotes make " + Quoted(inner) +
-                " no number; remove the quotes: " + Assignment(key, inner),
-            inner};
-  }
-  // Where the reader stopped: the number it read is the advice.
-  if (reading.value_reading == modframe::ValueReading::kTooLarge) {
-    return {becomes + " is more than " + std::to_string(UINT32_MAX) +
-                ", the largest number the mod reads; write a smaller number",
-            ""};
-  }
-  const std::string front = value.substr(0, reading.count);
-  if (reading.value_reading == modframe::ValueReading::kStopped && ReadsAsNumber(front, 10)) {
-    return {becomes + " is not a plain number; write " + Assignment(key, front) + " (digits only)",
-            front};
-  }
-  return {becomes + " is not a number; write digits only, such as " +
-              Assignment(key, std::to_string(example)),
-          ""};
 }
 
 // The eight digits a player most likely meant by a colour written `value`, or "" when what
@@ -273,9 +230,11 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         UnknownKey(n, key, value);
         return;
       case ReadingKind::kOverride:
-        report_.Warn(
-            FindingKind::kOverride, n,
-            key + " is set again: this line overrides line " + std::to_string(reading.earlier));
+        LeaveLine(report_.Warn(FindingKind::kOverride, n,
+                               key + " is set again: this line overrides line " +
+                                   std::to_string(reading.earlier)),
+                  "lines " + std::to_string(reading.earlier) + " and " + std::to_string(n) +
+                      " both set " + key + ": which one to keep is yours to say");
         return;
       case ReadingKind::kSet:
         Set(n, trace.lines.back(), reading);
@@ -325,6 +284,50 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
 
   const std::string& Raw(std::size_t n) const { return trace.lines[n - 1]; }
 
+  // Two settings on one line, or a position's two numbers under one key: each setting on a
+  // line of its own, as written. True when it warned.
+  bool WarnSeveralSettings(std::size_t n, const std::string& setting, const std::string& raw) {
+    const std::vector<std::string> pieces = SettingsOnOneLine(setting, file_.keys);
+    if (pieces.empty()) return false;
+    std::string lines, shown;
+    for (const std::string& piece : pieces) {
+      lines += (lines.empty() ? "" : "\r\n") + piece;
+      shown += std::string(shown.empty() ? "" : ", ") + Quoted(piece);
+    }
+    SetFix(report_.Warn(FindingKind::kSeveralSettings, n,
+                        std::to_string(pieces.size()) +
+                            " settings stand on one line, and the mod reads one a line: all "
+                            "after the first \"=\" is the value of " +
+                            GameText(std::string(pieces.front(), 0, pieces.front().find('='))) +
+                            "; write each on a line of its own: " + shown),
+           lines, raw);
+    return true;
+  }
+
+  std::vector<const KeyInfo*> KeysAtDistance(const std::string& name, std::size_t distance) const {
+    std::vector<const KeyInfo*> near;
+    for (const KeyInfo& setting : file_.keys) {
+      if (EditDistance(name, setting.name) == distance) near.push_back(&setting);
+    }
+    return near;
+  }
+
+  // True when `value` reads as written for `key`'s kind.
+  static bool ValueFits(const KeyInfo& key, const std::string& value) {
+    switch (key.kind) {
+      case KeyKind::kSwitch:
+        return IsSwitchWord(value, true) || IsSwitchWord(value, false);
+      case KeyKind::kDecimal:
+        return ReadsAsNumber(value, 10);
+      case KeyKind::kHex:
+        return ReadsAsNumber(value, 16);
+      case KeyKind::kList:
+      case KeyKind::kText:
+        return true;
+    }
+    return false;
+  }
+
   bool IsKey(const std::string& name) const {
     for (const KeyInfo& setting : file_.keys) {
       if (name == setting.name) return true;
@@ -346,6 +349,19 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     }
     if (distance == 0 && bare != key) return;  // the byte-order mark finding says it all
     const std::string skipped = "the line is skipped: unknown key " + Quoted(key);
+    const std::string raw = Raw(n);
+    const std::vector<std::string> position = PositionUnderOneKey(
+        key, raw.substr(raw.find('=') + 1, raw.find(modframe::kCommentStart) - raw.find('=') - 1),
+        file_.keys);
+    if (!position.empty()) {
+      SetFix(report_.Warn(FindingKind::kSeveralSettings, n,
+                          skipped + ": a position is written as two settings, x and y; write " +
+                              Quoted(position[0]) + " and " + Quoted(position[1]) +
+                              " on lines of their own"),
+             position[0] + "\r\n" + position[1], raw);
+      return;
+    }
+    if (WarnSeveralSettings(n, raw.substr(0, raw.find(modframe::kCommentStart)), raw)) return;
     if (const char* marker = CommentMarkerAt(key);
         marker != nullptr && IsKey(key.substr(std::strlen(marker)))) {
       const std::string rest = key.substr(std::strlen(marker));
@@ -365,11 +381,29 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
              SettingLine(nearest->name, value), Raw(n));
       return;
     }
-    // Near enough to be a slip: a third of the longer name at most.
+    // Near enough to be a slip: a third of the longer name at most. Renamed only where one key
+    // is nearest and the value is one that key reads.
     if (3 * distance <= std::max(bare.size(), std::strlen(nearest->name))) {
-      SetFix(report_.Warn(FindingKind::kUnknownKey, n,
-                          skipped + "; write " + Assignment(nearest->name, value)),
-             SettingLine(nearest->name, value), Raw(n));
+      const std::vector<const KeyInfo*> near = KeysAtDistance(Lowered(bare), distance);
+      if (near.size() > 1) {
+        std::string names;
+        for (const KeyInfo* k : near) names += std::string(names.empty() ? "" : " or ") + k->name;
+        LeaveLine(report_.Warn(FindingKind::kUnknownKey, n,
+                               skipped + "; it is as near " + names +
+                                   ": write the key you mean, such as " +
+                                   Assignment(near.front()->name, value)),
+                  Quoted(key) + " is as near " + names + ": which key you meant is yours to say");
+        return;
+      }
+      Finding& finding = report_.Warn(FindingKind::kUnknownKey, n,
+                                      skipped + "; write " + Assignment(nearest->name, value));
+      if (ValueFits(*nearest, value)) {
+        SetFix(finding, SettingLine(nearest->name, value), Raw(n));
+      } else {
+        finding.text += " if you meant " + std::string(nearest->name) + ", with a value it reads";
+        LeaveLine(finding, Quoted(value) + " is no value " + nearest->name +
+                               " reads: " + Quoted(key) + " may be meant as another key");
+      }
       return;
     }
     std::string keys;
@@ -395,9 +429,16 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
                   " cannot hold a blank: to list two, put a \",\" between them"
             : "";
     const std::size_t comment = raw.find(modframe::kCommentStart);
+    if (WarnSeveralSettings(n, raw.substr(0, comment), raw)) return;
     for (const std::string& word : SplitWords(raw.substr(0, comment), "=,")) {
       std::string joined = word;
       modframe::RemoveWhitespace(joined);
+      if (key.kind == KeyKind::kDecimal && IsThousandsByBlanks(word)) {
+        report_.Note(FindingKind::kBlanksInside, n,
+                     "the blanks in " + Quoted(word) + " are removed: it reads as " + joined +
+                         ", the number written");
+        continue;
+      }
       report_.Warn(FindingKind::kBlanksInside, n,
                    "blanks are removed from inside " + Quoted(word) + ": it reads as " +
                        Quoted(joined) + list_hint);
@@ -410,10 +451,13 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         break;
       case KeyKind::kDecimal:
         if (reading.value_reading != modframe::ValueReading::kWhole) {
-          const Advice advice =
+          const NumberAdvice advice =
               NumberNotRead(key.name, value, reading, file_.defaults()[index].number);
-          Finding& finding = report_.Warn(FindingKind::kNumberNotRead, n, advice.text);
+          Finding& finding = report_.Warn(
+              advice.two_readings ? FindingKind::kTwoReadings : FindingKind::kNumberNotRead, n,
+              advice.text);
           if (!advice.value.empty()) SetFix(finding, SettingLine(key.name, advice.value), raw);
+          if (advice.value.empty()) LeaveLine(finding, advice.left);
         }
         break;
       case KeyKind::kHex:  // judged on the value the file leaves, after every line

@@ -24,6 +24,8 @@ int RunFix(const std::string& out, const std::string& out_shown, const Report& r
   for (const std::string& change : result.changes) text += Wrapped("  changed: ", change);
   Report fixed = CheckFolder(out);
   fixed.folder_as_written = out_shown;
+  // Every line with a warning that had no certain fix is left as the player wrote it.
+  for (const std::string& left : LinesLeft(fixed)) text += Wrapped("  left as written: ", left);
   console.Out(text + "\n" + FormatText(fixed));
   return ExitStatus(fixed);
 }

@@ -80,6 +80,15 @@ std::string SavedAsAnsi(const std::string& bytes, const std::string& file,
   return Joined(Lines(text));
 }
 
+// A fix's lines for the list of changes: "\"warning_x=100\" and \"warning_y=200\"".
+std::string QuotedLines(const std::string& fixed) {
+  std::string shown;
+  for (const std::string& line : Lines(fixed)) {
+    shown += (shown.empty() ? "" : " and ") + Quoted(line);
+  }
+  return shown;
+}
+
 // Applies the first fix of each line of one file; false when none applies.
 bool ApplyLineFixes(const FileReport& file, const std::string& path, FixResult& result) {
   std::map<std::size_t, const Finding*> fixes;
@@ -105,7 +114,7 @@ bool ApplyLineFixes(const FileReport& file, const std::string& path, FixResult& 
       changed_lines.push_back(LineChange{file.mod, it->first, lines[index], "", true});
       lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
     } else if (lines[index] != f.fixed) {
-      changes.push_back(where + Quoted(lines[index]) + " -> " + Quoted(f.fixed));
+      changes.push_back(where + Quoted(lines[index]) + " -> " + QuotedLines(f.fixed));
       changed_lines.push_back(LineChange{file.mod, it->first, lines[index], f.fixed, false});
       lines[index] = f.fixed;
     }
@@ -126,6 +135,7 @@ bool IsEmptyFolder(const fs::path& folder) {
 
 bool FixRemoves(const Finding& finding) {
   if (finding.fix != FixAction::kNone) return true;
+  if (!finding.left.empty()) return false;
   switch (finding.kind) {
     case FindingKind::kEncoding:
     case FindingKind::kByteOrderMark:
@@ -136,6 +146,20 @@ bool FixRemoves(const Finding& finding) {
     default:
       return false;
   }
+}
+
+std::vector<std::string> LinesLeft(const Report& fixed) {
+  std::vector<std::string> left;
+  for (const FileReport& file : fixed.files) {
+    for (const Finding& f : file.findings) {
+      if (f.level != Level::kWarning || f.line == 0 || FixRemoves(f)) continue;
+      const std::string lines =
+          f.last_line == 0 ? "line " + std::to_string(f.line)
+                           : "lines " + std::to_string(f.line) + "-" + std::to_string(f.last_line);
+      left.push_back(file.file + " " + lines + ": " + WhyLeft(f));
+    }
+  }
+  return left;
 }
 
 FixResult WriteFixedFolder(const Report& report, const std::string& out) {

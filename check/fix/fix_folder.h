@@ -31,8 +31,12 @@ struct FixResult {
 // empty folder; it is created.
 FixResult WriteFixedFolder(const Report& report, const std::string& out);
 
+// What --fix left as written in the fixed folder `fixed`: every warning about a line that
+// has no fix, one line each, with why (in UTF-8).
+std::vector<std::string> LinesLeft(const Report& fixed);
+
 // True for a finding that --fix removes: one with a fix of its own, or one about the bytes that
-// saving as ANSI with CR LF rewrites.
+// saving as ANSI with CR LF rewrites; never one --fix says it leaves (Finding::left).
 bool FixRemoves(const Finding& finding);
 
 }  // namespace check

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "display_text.h"
@@ -24,6 +25,17 @@ Finding& FileReport::Note(FindingKind kind, std::size_t line, std::string text) 
 Finding& FileReport::Warn(FindingKind kind, std::size_t line, std::string text) {
   findings.push_back(Finding{Level::kWarning, kind, line, std::move(text)});
   return findings.back();
+}
+
+void LeaveLine(Finding& finding, std::string why) {
+  finding.fix = FixAction::kNone;
+  finding.fixed.clear();
+  finding.left = std::move(why);
+}
+
+std::string WhyLeft(const Finding& finding) {
+  return finding.left.empty() ? "the advice names no one line to write: the choice is yours"
+                              : finding.left;
 }
 
 const char* KindName(FindingKind kind) {
@@ -106,27 +118,35 @@ const char* KindName(FindingKind kind) {
       return "empty-link";
     case FindingKind::kNotWebAddress:
       return "not-web-address";
+    case FindingKind::kCodePage:
+      return "code-page";
+    case FindingKind::kInvisible:
+      return "invisible-character";
+    case FindingKind::kTwoReadings:
+      return "two-readings";
+    case FindingKind::kSeveralSettings:
+      return "several-settings";
   }
   return "";
 }
 
-void FileReport::JoinRunsOfNotes() {
+void FileReport::JoinRuns() {
   std::vector<Finding> joined;
+  // The last finding of each level about a line: where a run of that level grows.
+  std::size_t latest[2] = {SIZE_MAX, SIZE_MAX};
   for (Finding& f : findings) {
-    // The note a run grows from: the latest note, on the line just before this one.
-    Finding* run = nullptr;
-    for (auto it = joined.rbegin(); it != joined.rend(); ++it) {
-      if (it->level != Level::kNote || it->line == 0) continue;
-      run = &*it;
-      break;
-    }
+    const auto level = static_cast<std::size_t>(f.level);
+    Finding* run = latest[level] == SIZE_MAX ? nullptr : &joined[latest[level]];
     const std::size_t run_end = run == nullptr ? 0 : std::max(run->line, run->last_line);
-    if (run != nullptr && f.level == Level::kNote && f.line != 0 && f.line == run_end + 1 &&
-        f.kind == run->kind && f.text == run->text) {
+    // A line with a fix of its own is told on its own, so that --fix finds it.
+    if (run != nullptr && f.line != 0 && f.line == run_end + 1 && f.kind == run->kind &&
+        f.text == run->text && f.fix == FixAction::kNone && run->fix == FixAction::kNone &&
+        f.left == run->left) {
       run->last_line = f.line;
       continue;
     }
     joined.push_back(std::move(f));
+    if (joined.back().line != 0) latest[level] = joined.size() - 1;
   }
   findings = std::move(joined);
 }

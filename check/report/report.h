@@ -65,15 +65,25 @@ enum class FindingKind {
   kEmptyName,
   kEmptyLink,
   kNotWebAddress,
+  // Characters, numbers and lines that hold more than one setting
+  kCodePage,         // a character the ANSI code page has no place for
+  kInvisible,        // an invisible character: zero-width space, soft hyphen, no-break space
+  kTwoReadings,      // a number with a thousands separator, or two numbers in one value
+  kSeveralSettings,  // two settings on one line, or two numbers under one key
 };
 
 // A short name of the kind, for the JSON output ("unknown-key").
 const char* KindName(FindingKind kind);
 
-// What --fix does to the line a finding is about.
+// What --fix does to the line a finding is about. A check sets a fix only where the line it
+// writes has one reading and keeps everything the player wrote: never the nearest key by
+// spelling among several, never the digits before a separator, never a stock example. Where
+// the advice is such a guess, the finding keeps kNone and says in `left` why --fix leaves the
+// line as written (LeaveLine); the check of the fixed folder then names it, and its status is
+// not "nothing needs attention".
 enum class FixAction {
   kNone,
-  kReplaceLine,  // the line becomes `fixed`
+  kReplaceLine,  // the line becomes `fixed` (lines split at CR LF where one line held two)
   kDropLine,     // the line goes
   kTakeFile,     // the file is missing: the file `fixed` (a path) beside it takes its place
 };
@@ -89,7 +99,14 @@ struct Finding {
   std::size_t last_line = 0;  // a run of lines: the last one; 0 for one line
   FixAction fix = FixAction::kNone;
   std::string fixed;  // kReplaceLine: the line as the advice writes it, in the file's bytes
+  std::string left;   // kNone: why --fix leaves the line as written, in the player's words
 };
+
+// Marks `finding` as one --fix leaves, for `why` ("\"1,820\" may mean 1820 or 1 and 820").
+void LeaveLine(Finding& finding, std::string why);
+
+// Why --fix leaves the line of a warning that has no fix: its `left`, or a general word.
+std::string WhyLeft(const Finding& finding);
 
 struct Setting {
   std::string name;
@@ -113,9 +130,10 @@ struct FileReport {
   Finding& Warn(FindingKind kind, std::size_t line, std::string text);
   std::size_t Count(Level level) const;
 
-  // Notes with the same words on lines that follow each other become one note with its line
-  // range, so that a thousand comment lines do not push a warning out of sight.
-  void JoinRunsOfNotes();
+  // Findings of the same level, kind and words on lines that follow each other become one
+  // finding with its line range, so that a thousand comment lines do not push a warning out of
+  // sight, and a file of a million like lines is told in one.
+  void JoinRuns();
 };
 
 struct Report {
