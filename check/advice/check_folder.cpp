@@ -107,7 +107,11 @@ Report CheckFolder(const std::string& folder) {
   }
   for (FileReport& file : report.files) {
     if (file.state == FileState::kMissing) AddNearMisses(file);
-    NameTheEncoding(file);
+    bool key_value = false;
+    for (const modframe::KeyValueFileView& declared : KeyValueFiles()) {
+      key_value = key_value || file.mod == declared.mod_name;
+    }
+    NameTheEncoding(file, key_value);
     file.JoinRuns();
   }
   if (HoldsNoSettingsFile(report)) {

@@ -439,9 +439,11 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
                          ", the number written");
         continue;
       }
-      report_.Warn(FindingKind::kBlanksInside, n,
-                   "blanks are removed from inside " + Quoted(word) + ": it reads as " +
-                       Quoted(joined) + list_hint);
+      LeaveLine(report_.Warn(FindingKind::kBlanksInside, n,
+                             "blanks are removed from inside " + Quoted(word) + ": it reads as " +
+                                 Quoted(joined) + list_hint),
+                "whether " + Quoted(word) + " is one " +
+                    (key.item == nullptr ? "entry" : key.item) + " or two is yours to say");
     }
 
     const std::string value(reading.value);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "characters.h"
 #include "printable.h"
 #include "utf8.h"
 
@@ -86,50 +87,28 @@ bool IsUtf16(Encoding encoding) {
 }
 
 std::string AnsiText(const std::string& bytes, Encoding encoding) {
+  if (encoding == Encoding::kAnsi) return bytes;
   std::string text;
-  const auto put = [&text](std::uint32_t code_point) {
-    char byte = '?';
-    CodePageByte(code_point, &byte);
-    text += byte;
-  };
-  if (IsUtf16(encoding)) {
-    const bool big = encoding == Encoding::kUtf16Be || encoding == Encoding::kUtf16BeWithMark;
-    const bool mark =
-        encoding == Encoding::kUtf16LeWithMark || encoding == Encoding::kUtf16BeWithMark;
-    for (std::size_t i = mark ? 2 : 0; i + 1 < bytes.size(); i += 2) {
-      const auto a = static_cast<unsigned char>(bytes[i]);
-      const auto b = static_cast<unsigned char>(bytes[i + 1]);
-      const std::uint32_t unit = big ? (a << 8 | b) : (b << 8 | a);
-      if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
-        i += 2;  // a surrogate pair stands for one character, which the code page never holds
-        put(0xFFFD);
-        continue;
+  for (const std::vector<std::uint32_t>& line : TextLines(bytes, encoding)) {
+    // A line the code page cannot hold stays as the editor shows it, in UTF-8: it is never
+    // written with "?" for what it cannot hold.
+    const bool keep = HoldsCharacterOutsideCodePage(line);
+    for (std::uint32_t c : line) {
+      char byte = 0;
+      if (keep) {
+        AppendUtf8(c, text);
+      } else if (!IsZeroWidth(c) && CodePageByte(c, &byte)) {
+        text += byte;
       }
-      put(unit);
     }
-    return text;
+    text += '\n';
   }
-  if (encoding == Encoding::kUtf8 || encoding == Encoding::kUtf8WithMark) {
-    for (std::size_t i = encoding == Encoding::kUtf8WithMark ? 3 : 0; i < bytes.size();) {
-      std::uint32_t code_point = 0;
-      const std::size_t length = DecodeUtf8(bytes, i, &code_point);
-      if (length == 0) {
-        text += bytes[i++];
-        continue;
-      }
-      put(code_point);
-      i += length;
-    }
-    return text;
-  }
-  return bytes;
+  return text;
 }
 
-void NameTheEncoding(FileReport& file) {
-  if (file.state != FileState::kRead) return;
-  const std::string bytes = FileBytes(file.path);
-  const Encoding encoding = DetectEncoding(bytes);
-  if (encoding == Encoding::kAnsi) return;
+namespace {
+
+void NameEncoding(FileReport& file, const std::string& bytes, Encoding encoding) {
   std::vector<Finding> kept;
   for (Finding& f : file.findings) {
     // A UTF-16 file's lines are the mod's reading of every other byte: nothing said about them
@@ -160,9 +139,26 @@ void NameTheEncoding(FileReport& file) {
               " reads " + Quoted(line) + " where it says \"" + EditorText(line) + "\"";
     }
   }
-  kept.insert(kept.begin(),
-              Finding(Level::kWarning, FindingKind::kEncoding, 0, text + "; " + kSaveAsAnsi));
+  Finding named(Level::kWarning, FindingKind::kEncoding, 0, text + "; " + kSaveAsAnsi);
+  for (const std::vector<std::uint32_t>& line : TextLines(bytes, encoding)) {
+    if (!HoldsCharacterOutsideCodePage(line)) continue;
+    LeaveLine(named,
+              "a line holds a character the ANSI code page has no place for: it stays as "
+              "written, in UTF-8");
+    break;
+  }
+  kept.insert(kept.begin(), std::move(named));
   file.findings = std::move(kept);
+}
+
+}  // namespace
+
+void NameTheEncoding(FileReport& file, bool key_value) {
+  if (file.state != FileState::kRead) return;
+  const std::string bytes = FileBytes(file.path);
+  const Encoding encoding = DetectEncoding(bytes);
+  if (encoding != Encoding::kAnsi) NameEncoding(file, bytes, encoding);
+  NameCharacters(file, bytes, key_value);
 }
 
 }  // namespace check

@@ -7,6 +7,7 @@
 #include <map>
 #include <system_error>
 
+#include "characters.h"
 #include "checks.h"
 #include "display_text.h"
 #include "encoding.h"
@@ -66,6 +67,14 @@ std::string SavedAsAnsi(const std::string& bytes, const std::string& file,
   if (encoding != Encoding::kAnsi) {
     changes.push_back(file + ": saved as ANSI" +
                       (encoding == Encoding::kUtf8WithMark ? ", without the byte-order mark" : ""));
+    const std::vector<std::vector<std::uint32_t>> lines = TextLines(bytes, encoding);
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+      if (HoldsCharacterOutsideCodePage(lines[n])) continue;
+      if (std::any_of(lines[n].begin(), lines[n].end(), IsZeroWidth)) {
+        changes.push_back(file + " line " + std::to_string(n + 1) +
+                          ": the zero-width characters, which show nothing, removed");
+      }
+    }
   }
   if (text.find('\x1A') != std::string::npos) {
     text.erase(std::remove(text.begin(), text.end(), '\x1A'), text.end());
