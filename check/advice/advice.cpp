@@ -100,7 +100,9 @@ void FixFirstLine(Finding& finding, std::size_t line_count, const std::string& e
   if (line_count > 1) {
     finding.fix = FixAction::kDropLine;
   } else {
-    FixLine(finding, example);
+    // The example is no text of the player's: it is never written in place of theirs.
+    LeaveLine(finding, "the file holds no other line: what to write, such as " + GameText(example) +
+                           ", is yours to choose");
   }
 }
 

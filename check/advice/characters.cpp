@@ -1,5 +1,6 @@
 #include "characters.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "advice.h"
@@ -47,11 +48,22 @@ std::string Utf8Of(const std::vector<std::uint32_t>& chars, std::size_t begin, s
   return text;
 }
 
-// "between \"Red\" and \"Valley\"": where character `at` of `line` stands.
+bool IsWordEnd(std::uint32_t c) {
+  return c == ' ' || c == '\t' || c == '=' || c == ',' || c == ':';
+}
+
+// "between \"Red\" and \"Valley\"": where character `at` of `line` stands, by the words around
+// it (a dozen characters where no word ends nearer).
 std::string Where(const std::vector<std::uint32_t>& line, std::size_t at) {
   constexpr std::size_t kShown = 12;
-  const std::string before = Utf8Of(line, at > kShown ? at - kShown : 0, at);
-  const std::string after = Utf8Of(line, at + 1, at + 1 + kShown);
+  std::size_t begin = at;
+  while (begin > 0 && at - begin < kShown && !IsWordEnd(line[begin - 1])) --begin;
+  std::size_t end = at + 1;
+  while (end < line.size() && end - at <= kShown && !IsWordEnd(line[end])) ++end;
+  if (begin == at) begin = at > kShown ? at - kShown : 0;
+  if (end == at + 1) end = std::min(line.size(), at + 1 + kShown);
+  const std::string before = Utf8Of(line, begin, at);
+  const std::string after = Utf8Of(line, at + 1, end);
   if (before.empty()) return "at the start, before \"" + after + "\"";
   if (after.empty()) return "at the end, after \"" + before + "\"";
   return "between \"" + before + "\" and \"" + after + "\"";

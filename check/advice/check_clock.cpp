@@ -160,11 +160,17 @@ FileReport CheckClock(const std::string& folder) {
   if (!as_written && shown.empty() && !sample.empty() && !ClockTextChanges(format)) {
     const std::string pattern = FromDatePattern(line);
     const std::string fixed = pattern.empty() ? line + " " + clock_mod::kDefaultFormat : pattern;
-    FixLine(report.Warn(FindingKind::kNoConversion, 1,
-                        "the clock always shows " + Quoted(sample) +
-                            ": the format holds no conversion such as %H; " +
-                            (pattern.empty() ? "add some, such as " : "write ") + GameText(fixed)),
-            fixed);
+    Finding& finding =
+        report.Warn(FindingKind::kNoConversion, 1,
+                    "the clock always shows " + Quoted(sample) +
+                        ": the format holds no conversion such as %H; " +
+                        (pattern.empty() ? "add some, such as " : "write ") + GameText(fixed));
+    // Another program's date pattern has one reading; conversions added to a text are a choice.
+    if (pattern.empty()) {
+      LeaveLine(finding, "which conversions the clock should show is yours to choose");
+    } else {
+      FixLine(finding, fixed);
+    }
   }
   if (!shown.empty()) {
     std::string list, instead, fixed = line;

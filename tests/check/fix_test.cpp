@@ -16,6 +16,7 @@
 #include "fake_console.h"
 #include "fix_folder.h"
 #include "fixture_folder.h"
+#include "modframe/settings_path.h"
 #include "output.h"
 #include "program.h"
 
@@ -45,6 +46,29 @@ std::map<std::string, std::string> SettingsOfLine(const std::string& mod, const 
   modtest::SettingsFolder folder;
   folder.Write(mod, line + "\r\n");
   return SettingsFrom(FileOf(check::CheckFolder(folder.dir()), mod), 1);
+}
+
+// What the mods' readers make of `lines` (one or more, CR LF between them) standing alone as
+// `mod`'s file: every setting they set.
+std::map<std::string, std::string> SettingsOfLines(const std::string& mod,
+                                                   const std::string& lines) {
+  modtest::SettingsFolder folder;
+  folder.Write(mod, lines + "\r\n");
+  std::map<std::string, std::string> values;
+  const check::Report report = check::CheckFolder(folder.dir());
+  for (const check::Setting& s : FileOf(report, mod).settings) {
+    if (s.line != 0) values[s.name] = s.value;
+  }
+  return values;
+}
+
+// True when the check of the fixed folder says, for `mod`'s file, that --fix left a line.
+bool SaysALineWasLeft(const check::Report& fixed, const std::string& mod) {
+  const std::string file = modframe::SettingsFileName(mod.c_str());
+  for (const std::string& left : check::LinesLeft(fixed)) {
+    if (left.compare(0, file.size() + 1, file + " ") == 0) return true;
+  }
+  return false;
 }
 
 std::string FileBytes(const std::string& path) {
@@ -91,6 +115,56 @@ TEST_P(FixTest, FixedFilesCheckCleanAndReadAsTheAdviceSaid) {
   // The player's files are only read.
   for (const auto& [mod, bytes] : before) {
     EXPECT_EQ(FileBytes(folder.SettingsPath(mod)), bytes) << mod;
+  }
+}
+
+// Each line --fix writes, read by the mod's own reader, gives what the player meant; where the
+// player's value is not what the fixed folder holds, --fix left a line of that file and said
+// so.
+TEST_P(FixTest, WritesOnlyWhatThePlayerMeantOrSaysWhatItLeft) {
+  const Fixture& fixture = GetParam();
+  modtest::SettingsFolder folder;
+  WriteFixture(fixture, folder);
+  modtest::SettingsFolder parent;
+  const std::string out = parent.dir() + "/fixed";
+  const check::FixResult result = check::WriteFixedFolder(check::CheckFolder(folder.dir()), out);
+  ASSERT_TRUE(result.ok) << result.error;
+  const check::Report fixed = check::CheckFolder(out);
+  SCOPED_TRACE(check::FormatText(fixed));
+  const auto is_meant = [&fixture](const std::string& mod, const std::string& setting,
+                                   const std::string* value) {
+    for (const Meant& m : fixture.meant) {
+      if (m.mod == mod && m.setting == setting && (value == nullptr || m.value == *value)) {
+        return true;
+      }
+    }
+    return false;
+  };
+
+  for (const check::LineChange& change : result.lines) {
+    if (change.dropped) continue;
+    // The settings the written lines give that the fixture names (a sample such as the
+    // clock's text follows from them).
+    bool named = false;
+    const std::map<std::string, std::string> written = SettingsOfLines(change.mod, change.after);
+    for (const auto& [setting, value] : written) {
+      if (!is_meant(change.mod, setting, nullptr)) continue;
+      named = true;
+      EXPECT_TRUE(is_meant(change.mod, setting, &value))
+          << change.mod << ": --fix wrote " << change.after << ", which gives " << setting << "="
+          << value << ", not what the player meant";
+    }
+    EXPECT_TRUE(named || written.empty()) << "the fixture names no meant value of what --fix wrote: " << change.after;
+  }
+  for (const Meant& m : fixture.meant) {
+    std::string value;
+    for (const check::Setting& s : FileOf(fixed, m.mod).settings) {
+      if (s.name == m.setting) value = s.value;
+    }
+    if (is_meant(m.mod, m.setting, &value)) continue;
+    EXPECT_TRUE(SaysALineWasLeft(fixed, m.mod))
+        << m.setting << " is " << value << ", not the meant " << m.value
+        << ", and --fix said it left nothing";
   }
 }
 
