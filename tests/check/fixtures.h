@@ -500,7 +500,7 @@ inline const std::vector<Fixture> kFixtures = {
      {{kEnemy, "maps=Arena\nwarning_z=40\n"}},
      {{kEnemy, kWarning, 2, "unknown key \"warning_z\"; it is as near warning_x or warning_y"}},
      1,
-     {{kEnemy, "warning_x", "40"}}},
+     {{kEnemy, "warning_y", "40"}}},
     {"UnknownKeyWhoseValueTheNearKeyDoesNotRead",
      {{kEnemy, "maps=Arena\nwarnig_x=left\n"}},
      {{kEnemy, kWarning, 2, "unknown key \"warnig_x\"", "with a value it reads"}},
