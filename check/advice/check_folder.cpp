@@ -106,7 +106,7 @@ Report CheckFolder(const std::string& folder) {
     if (error) return Unreadable(std::move(report), DisplayText(error.message()));
   }
   for (FileReport& file : report.files) {
-    if (file.state == FileState::kMissing) AddNearMisses(file);
+    if (file.state != FileState::kPathTooLong) AddNearMisses(file);
     bool key_value = false;
     for (const modframe::KeyValueFileView& declared : KeyValueFiles()) {
       key_value = key_value || file.mod == declared.mod_name;

@@ -161,7 +161,12 @@ std::vector<std::string> LinesLeft(const Report& fixed) {
   std::vector<std::string> left;
   for (const FileReport& file : fixed.files) {
     for (const Finding& f : file.findings) {
-      if (f.level != Level::kWarning || f.line == 0 || FixRemoves(f)) continue;
+      if (f.level != Level::kWarning || FixRemoves(f)) continue;
+      if (f.line == 0) {
+        // The file as a whole: only what --fix could have done and did not.
+        if (!f.left.empty()) left.push_back(file.file + ": " + f.left);
+        continue;
+      }
       const std::string lines =
           f.last_line == 0 ? "line " + std::to_string(f.line)
                            : "lines " + std::to_string(f.line) + "-" + std::to_string(f.last_line);
@@ -205,6 +210,14 @@ FixResult WriteFixedFolder(const Report& report, const std::string& out) {
         source = f.fixed;
         result.changes.push_back(file.file + ": written from " +
                                  Quoted(DisplayText(fs::path(f.fixed).filename().string())));
+      }
+    }
+    if (source.empty()) {
+      for (const Finding& f : file.findings) {
+        if (f.kind == FindingKind::kNearNamed && !f.left.empty()) {
+          result.left.push_back(file.file + ": not written: " + f.left);
+          break;
+        }
       }
     }
     std::string bytes;

@@ -1,6 +1,8 @@
 #include "file_trace.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "display_text.h"
 #include "modframe/settings_path.h"
@@ -46,9 +48,22 @@ bool FinishOpen(const FileTrace& trace, FileReport& report) {
   if (report.state == FileState::kPathTooLong) return false;
   if (trace.opened) return true;
   report.state = FileState::kMissing;
-  report.Warn(FindingKind::kMissing, 0,
-              "the file is missing (or is not a readable file): the mod keeps its built-in "
-              "defaults");
+  std::error_code error;
+  const std::filesystem::path path(report.path);
+  if (std::filesystem::is_directory(path, error)) {
+    report.Warn(FindingKind::kMissing, 0,
+                "a folder stands where the file should be: the mod opens no folder and keeps "
+                "its built-in defaults; put the file " +
+                    report.file + " in its place (the folder may hold it: move it out)");
+  } else if (std::filesystem::exists(path, error)) {
+    report.Warn(FindingKind::kMissing, 0,
+                "the file is there but cannot be read (the system refuses to open it, or "
+                "another program holds it locked): the mod keeps its built-in defaults; check "
+                "the file's permissions in its Properties, or close the program that holds it");
+  } else {
+    report.Warn(FindingKind::kMissing, 0,
+                "the file is missing: the mod keeps its built-in defaults");
+  }
   return false;
 }
 

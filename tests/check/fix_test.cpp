@@ -71,6 +71,20 @@ bool SaysALineWasLeft(const check::Report& fixed, const std::string& mod) {
   return false;
 }
 
+// The program's text with its wrapping undone: each run of a line end and blanks one blank.
+std::string Unwrapped(const std::string& text) {
+  std::string one;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\n') {
+      one += text[i];
+      continue;
+    }
+    while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
+    one += ' ';
+  }
+  return one;
+}
+
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -154,7 +168,8 @@ TEST_P(FixTest, WritesOnlyWhatThePlayerMeantOrSaysWhatItLeft) {
           << change.mod << ": --fix wrote " << change.after << ", which gives " << setting << "="
           << value << ", not what the player meant";
     }
-    EXPECT_TRUE(named || written.empty()) << "the fixture names no meant value of what --fix wrote: " << change.after;
+    EXPECT_TRUE(named || written.empty())
+        << "the fixture names no meant value of what --fix wrote: " << change.after;
   }
   for (const Meant& m : fixture.meant) {
     std::string value;
@@ -217,6 +232,47 @@ TEST(Fix, TakesTheNearNamedCopyOfAMissingFile) {
   const check::FileReport& enemy = FileOf(fixed, kEnemy);
   EXPECT_EQ(enemy.state, check::FileState::kRead);
   EXPECT_EQ(SettingsFrom(enemy, 1).at("maps"), "Dunes");
+}
+
+// Two near-named copies of a missing file: which one is the player's is a guess, so --fix
+// writes neither and says so.
+TEST(Fix, TakesNoneOfTwoNearNamedCopies) {
+  modtest::SettingsFolder folder;
+  WriteFixture(Fixture{"", {{kEnemy, kNoFile}}, {}, 0}, folder);
+  std::ofstream(folder.dir() + "\\vornik.mod.enemy.cfg.txt", std::ios::binary) << "maps=Dunes\n";
+  std::ofstream(folder.dir() + "\\vornik.mod.enemy - Copy.cfg", std::ios::binary) << "maps=Arena\n";
+  modtest::SettingsFolder parent;
+  const std::string out = parent.dir() + "/fixed";
+  FakeConsole console(false);
+  EXPECT_EQ(check::RunProgram({"--fix", out, folder.dir()}, parent.dir(), console), 1);
+  EXPECT_EQ(FileOf(check::CheckFolder(out), kEnemy).state, check::FileState::kMissing);
+  EXPECT_NE(Unwrapped(console.out)
+                .find("left as written: vornik.mod.enemy.cfg: not written: 2 files could "
+                      "take the place of vornik.mod.enemy.cfg"),
+            std::string::npos)
+      << console.out;
+}
+
+// What --fix cannot write for certain it leaves, and the program says so line by line with
+// the check's status, never "nothing needs attention".
+TEST(Fix, ProgramSaysWhatItLeftAndWhy) {
+  modtest::SettingsFolder folder;
+  WriteFixture(Fixture{"", {{kEnemy, "maps=Arena\nwarning_x=1,820\nwarning_z=4\n"}}, {}, 0},
+               folder);
+  modtest::SettingsFolder parent;
+  const std::string out = parent.dir() + "/fixed";
+  FakeConsole console(false);
+  EXPECT_EQ(check::RunProgram({"--fix", out, folder.dir()}, parent.dir(), console), 1);
+  for (const char* said :
+       {"left as written: vornik.mod.enemy.cfg line 2: \"1,820\" reads two ways (1820, or the "
+        "two numbers 1 and 820)",
+        "left as written: vornik.mod.enemy.cfg line 3: \"warning_z\" is as near warning_x or "
+        "warning_y"}) {
+    EXPECT_NE(Unwrapped(console.out).find(said), std::string::npos) << said << "\n" << console.out;
+  }
+  EXPECT_EQ(console.out.find("nothing needs attention"), std::string::npos) << console.out;
+  EXPECT_EQ(FileBytes(FileOf(check::CheckFolder(out), kEnemy).path),
+            "maps=Arena\r\nwarning_x=1,820\r\nwarning_z=4\r\n");
 }
 
 // A folder that holds anything, the player's own settings folder among them, is never written.

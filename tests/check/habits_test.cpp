@@ -136,6 +136,16 @@ TEST(NearMiss, NamesTheFileAndTheFullPathTheModOpens) {
        "rename it (or a copy of it) to vornik.mod.power.cfg", false},
       {"Vornik.Mod.Clock.cfg", "vornik.mod.clock",
        "rename it (or a copy of it) to vornik.mod.clock.cfg", true},
+      // Explorer's and a download's copies, "-" for ".", WordPad's rich text, a shortcut.
+      {"vornik.mod.enemy - Copy.cfg", "vornik.mod.enemy",
+       "rename it (or a copy of it) to vornik.mod.enemy.cfg", false},
+      {"vornik.mod.enemy (1).cfg", "vornik.mod.enemy",
+       "rename it (or a copy of it) to vornik.mod.enemy.cfg", false},
+      {"vornik-mod-enemy.cfg", "vornik.mod.enemy",
+       "rename it (or a copy of it) to vornik.mod.enemy.cfg", false},
+      {"vornik.mod.enemy.rtf", "vornik.mod.enemy", "WordPad's rich text (RTF)", false},
+      {"vornik.mod.enemy.cfg.lnk", "vornik.mod.enemy", "a shortcut, which the mod does not follow",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
@@ -184,18 +194,54 @@ TEST(NotTheSettingsFolder, NamesASettingsSubfolderThatHoldsTheFiles) {
       << report.findings[0].text;
 }
 
-TEST(NearMiss, TheRightNameIsNoNearMiss) {
-  // A folder holding the right file and a backup beside it: the right one is read, nothing
-  // is said about the backup.
-  modtest::SettingsFolder folder;
-  folder.Write("vornik.mod.enemy", "maps=Arena\n");
-  WriteBeside(folder, "vornik.mod.enemy.cfg.txt", "maps=Other\n");
-  const check::Report report = check::CheckFolder(folder.dir());
-  for (const check::FileReport& file : report.files) {
-    for (const check::Finding& f : file.findings) {
-      EXPECT_EQ(f.text.find("instead"), std::string::npos) << f.text;
+// Beside the file the mod reads, a copy with other text may hold the player's edits: a
+// warning; a copy with the same text, or a folder, is a note.
+TEST(NearMiss, ACopyBesideTheFileIsNamedWithWhatTheModDoesWithIt) {
+  const struct {
+    const char* name;
+    const char* content;  // null: a folder
+    check::Level level;
+    const char* text;
+  } cases[] = {
+      {"vornik.mod.enemy - Copy.cfg", "maps=Other\n", check::Level::kWarning,
+       "it holds other text than vornik.mod.enemy.cfg"},
+      {"vornik.mod.enemy.cfg.txt", "maps=Arena\n", check::Level::kNote, "it holds the same text"},
+      {"vornik.mod.enemy (2).cfg", nullptr, check::Level::kNote, "it is a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    modtest::SettingsFolder folder;
+    folder.Write("vornik.mod.enemy", "maps=Arena\n");
+    if (c.content == nullptr) {
+      std::filesystem::create_directory(folder.dir() + "\\" + c.name);
+    } else {
+      WriteBeside(folder, c.name, c.content);
     }
+    const check::Report report = check::CheckFolder(folder.dir());
+    const check::FileReport& enemy = report.files[1];
+    ASSERT_EQ(enemy.mod, "vornik.mod.enemy");
+    EXPECT_EQ(enemy.state, check::FileState::kRead);
+    bool named = false;
+    for (const check::Finding& f : enemy.findings) {
+      named = named || (f.kind == check::FindingKind::kNearNamed && f.level == c.level &&
+                        f.text.find(std::string("never \"") + c.name + "\"") != std::string::npos &&
+                        f.text.find(c.text) != std::string::npos);
+    }
+    EXPECT_TRUE(named) << check::FormatText(report);
   }
+}
+
+// A folder where the file should be is called a folder, not a missing file.
+TEST(NearMiss, AFolderInTheFilesPlaceIsCalledAFolder) {
+  modtest::SettingsFolder folder;
+  std::filesystem::create_directory(folder.SettingsPath("vornik.mod.enemy"));
+  const check::Report report = check::CheckFolder(folder.dir());
+  const check::FileReport& enemy = report.files[1];
+  ASSERT_EQ(enemy.state, check::FileState::kMissing);
+  ASSERT_FALSE(enemy.findings.empty());
+  EXPECT_NE(enemy.findings[0].text.find("a folder stands where the file should be"),
+            std::string::npos)
+      << enemy.findings[0].text;
 }
 
 TEST(Folder, WithNoSettingsFileIsProbablyNotTheSettingsFolder) {
