@@ -132,7 +132,7 @@ FileReport CheckClock(const std::string& folder) {
           ? clock_mod::ReadClockFormat(path.path.c_str(), clock_mod::kDefaultFormat, observer)
           : std::string(clock_mod::kDefaultFormat);
   const bool read = FinishOpen(observer.trace, report);
-  const std::string line = read && !observer.trace.lines.empty() ? observer.trace.lines[0] : "";
+  const std::string line = read && observer.trace.line_count > 0 ? observer.trace.first_line : "";
   const std::size_t origin = read ? 1 : 0;
 
   report.settings.push_back(Setting{

@@ -200,7 +200,11 @@ void ColourFinding(std::size_t n, const char* key, const std::string& value, std
 class KeyValueListener final : public Traced<modframe::SettingsListener> {
  public:
   KeyValueListener(const KeyValueFileView& file, FileReport& report)
-      : set_on(file.keys.size(), 0), written(file.keys.size()), file_(file), report_(report) {}
+      : set_on(file.keys.size(), 0),
+        written(file.keys.size()),
+        raw_of(file.keys.size()),
+        file_(file),
+        report_(report) {}
 
   void Tell(const modframe::Reading& reading) override {
     using modframe::ReadingKind;
@@ -230,14 +234,17 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         UnknownKey(n, key, value);
         return;
       case ReadingKind::kOverride:
-        LeaveLine(report_.Warn(FindingKind::kOverride, n,
-                               key + " is set again: this line overrides line " +
-                                   std::to_string(reading.earlier)),
-                  "lines " + std::to_string(reading.earlier) + " and " + std::to_string(n) +
-                      " both set " + key + ": which one to keep is yours to say");
+        // Told without line numbers where each line overrides the one before, so that a run
+        // of them is one finding.
+        LeaveLine(report_.Warn(
+                      FindingKind::kOverride, n,
+                      key + " is set again: this line overrides " +
+                          (reading.earlier + 1 == n ? std::string("the line before")
+                                                    : "line " + std::to_string(reading.earlier))),
+                  "two lines set " + key + ": which one to keep is yours to say");
         return;
       case ReadingKind::kSet:
-        Set(n, trace.lines.back(), reading);
+        Set(n, trace.latest_line, reading);
         return;
       default:
         return;
@@ -246,6 +253,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
 
   std::vector<std::size_t> set_on;           // per key: the line that set it last, 0 for none
   std::vector<std::string> written;          // per key: the value that line wrote
+  std::vector<std::string> raw_of;           // per key: that line as written
   std::vector<std::size_t> empty_list_line;  // per key: an empty list line, 0 for none
 
  private:
@@ -282,7 +290,8 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     if (!fixed.empty()) SetFix(finding, fixed, Raw(n));
   }
 
-  const std::string& Raw(std::size_t n) const { return trace.lines[n - 1]; }
+  // The line the reader tells about, as written: always the latest it returned.
+  const std::string& Raw(std::size_t) const { return trace.latest_line; }
 
   // Two settings on one line, or a position's two numbers under one key: each setting on a
   // line of its own, as written. True when it warned.
@@ -418,6 +427,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     const KeyInfo& key = file_.keys[index];
     set_on[index] = n;
     written[index] = std::string(reading.value);
+    raw_of[index] = raw;
     if (comment_cut_line_ == n)
       report_.Note(FindingKind::kCommentCut, n, "the text from \"//\" on is a comment");
 
@@ -581,11 +591,10 @@ void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listene
     const std::size_t line = listener.set_on[i];
     if (line != 0 && key.shown == Shown::kColour) {
       ColourFinding(line, key.name, listener.written[i], values[i].number, key.item,
-                    listener.trace.lines[line - 1], report);
+                    listener.raw_of[i], report);
     }
     if (line != 0 && (key.shown == Shown::kScreenX || key.shown == Shown::kScreenY)) {
-      PositionFinding(line, key, listener.written[i], values[i].number,
-                      listener.trace.lines[line - 1], report);
+      PositionFinding(line, key, listener.written[i], values[i].number, listener.raw_of[i], report);
     }
     if (key.kind != KeyKind::kList) continue;
     const std::string item = key.item == nullptr ? "entry" : key.item;
@@ -600,7 +609,7 @@ void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listene
                          std::string(key.name) +
                              " holds an empty name (a comma at the start or two in a row): no " +
                              item + " has that name; write " + Assignment(key.name, named)),
-             SettingLine(key.name, named), listener.trace.lines[line - 1]);
+             SettingLine(key.name, named), listener.raw_of[i]);
     }
     if (!key.required || !values[i].list.empty()) continue;
     const std::size_t empty_line =

@@ -26,7 +26,7 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
     const std::size_t n = told.line;
     switch (told.kind) {
       case modframe::ReadingKind::kNoSeparator:
-        NoEquals(n, trace.lines.back());
+        NoEquals(n, trace.latest_line);
         return;
       case modframe::ReadingKind::kOverride:
         report_.Warn(FindingKind::kOverride, n,
@@ -99,7 +99,7 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
 
   void Bound(std::size_t n, const Binding& reading) {
     origins[reading.name] = n;
-    for (const std::string& word : SplitWords(trace.lines.back(), "=")) {
+    for (const std::string& word : SplitWords(trace.latest_line, "=")) {
       std::string joined = word;
       modframe::RemoveWhitespace(joined);
       report_.Warn(
@@ -110,7 +110,7 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
       report_.Warn(FindingKind::kEmptyName, n,
                    "nothing before \"=\": the link is bound to a control without a name");
     } else if (CommentMarkerAt(reading.name) != nullptr) {
-      std::string off = trace.lines.back();
+      std::string off = trace.latest_line;
       off[off.find('=')] = ' ';
       Fix(report_.Warn(FindingKind::kCommentMarker, n,
                        Quoted(reading.name) + " is a binding: a " + CommentMarkerList() +
@@ -148,7 +148,7 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
 
   // The name as written in the line (the binding's name is folded to lower case).
   std::string Written(const std::string& folded) const {
-    std::string line = trace.lines.back();
+    std::string line = trace.latest_line;
     modframe::RemoveWhitespace(line);
     const std::string name = line.substr(0, line.find('='));
     return Lowered(name) == folded ? name : folded;

@@ -105,7 +105,10 @@ bool ApplyLineFixes(const FileReport& file, const std::string& path, FixResult& 
     if (f.line == 0 || (f.fix != FixAction::kReplaceLine && f.fix != FixAction::kDropLine)) {
       continue;
     }
-    fixes.emplace(f.line, &f);  // the first finding of a line gives its fix
+    // The first finding of a line gives its fix; a run gives its fix to each of its lines.
+    for (std::size_t line = f.line; line <= std::max(f.line, f.last_line); ++line) {
+      fixes.emplace(line, &f);
+    }
   }
   std::string bytes;
   if (fixes.empty() || !ReadBytes(path, &bytes)) return false;

@@ -69,15 +69,14 @@ bool FinishOpen(const FileTrace& trace, FileReport& report) {
 
 void AddTextModeFindings(const FileTrace& trace, const char* first_line_is, bool cr_is_blank,
                          FileReport& report) {
-  if (!trace.lines.empty() && StartsWith(trace.lines[0], "\xEF\xBB\xBF")) {
+  if (trace.line_count > 0 && StartsWith(trace.first_line, "\xEF\xBB\xBF")) {
     report.Warn(FindingKind::kByteOrderMark, 1,
                 std::string("a byte-order mark (bytes EF BB BF) is stuck to the start of the "
                             "line: the mod reads it as part of ") +
                     first_line_is + "; save the file without a byte-order mark");
   }
-  for (std::size_t i = 0; i < trace.lines.size(); ++i) {
-    if (trace.lines[i].find('\r') == std::string::npos) continue;
-    report.Warn(FindingKind::kLoneCarriageReturn, i + 1,
+  for (const std::size_t line : trace.lone_cr_lines) {
+    report.Warn(FindingKind::kLoneCarriageReturn, line,
                 std::string(cr_is_blank ? "the text on both sides of a carriage return without a "
                                           "line feed (a lone CR) is read as one line"
                                         : "a carriage return without a line feed (a lone CR) "

@@ -18,11 +18,13 @@ std::size_t CountOf(const std::vector<Finding>& findings, Level level) {
 }  // namespace
 
 Finding& FileReport::Note(FindingKind kind, std::size_t line, std::string text) {
+  JoinLast();
   findings.push_back(Finding{Level::kNote, kind, line, std::move(text)});
   return findings.back();
 }
 
 Finding& FileReport::Warn(FindingKind kind, std::size_t line, std::string text) {
+  JoinLast();
   findings.push_back(Finding{Level::kWarning, kind, line, std::move(text)});
   return findings.back();
 }
@@ -130,19 +132,40 @@ const char* KindName(FindingKind kind) {
   return "";
 }
 
+namespace {
+
+// True when `f`, on the line after the run `run` ends, says what the run says and --fix does
+// the same to it.
+bool Continues(const Finding& run, const Finding& f) {
+  return f.line != 0 && run.line != 0 && f.line == std::max(run.line, run.last_line) + 1 &&
+         f.level == run.level && f.kind == run.kind && f.text == run.text && f.fix == run.fix &&
+         f.fixed == run.fixed && f.left == run.left;
+}
+
+}  // namespace
+
+void FileReport::JoinLast() {
+  if (findings.size() < 2 || findings.back().line == 0) return;
+  const Finding& last = findings.back();
+  // The run it may continue: the latest finding of its level about a line before it.
+  for (auto it = findings.rbegin() + 1; it != findings.rend(); ++it) {
+    if (it->line == 0 || it->level != last.level) continue;
+    if (Continues(*it, last)) {
+      it->last_line = last.line;
+      findings.pop_back();
+    }
+    return;
+  }
+}
+
 void FileReport::JoinRuns() {
   std::vector<Finding> joined;
   // The last finding of each level about a line: where a run of that level grows.
   std::size_t latest[2] = {SIZE_MAX, SIZE_MAX};
   for (Finding& f : findings) {
     const auto level = static_cast<std::size_t>(f.level);
-    Finding* run = latest[level] == SIZE_MAX ? nullptr : &joined[latest[level]];
-    const std::size_t run_end = run == nullptr ? 0 : std::max(run->line, run->last_line);
-    // A line with a fix of its own is told on its own, so that --fix finds it.
-    if (run != nullptr && f.line != 0 && f.line == run_end + 1 && f.kind == run->kind &&
-        f.text == run->text && f.fix == FixAction::kNone && run->fix == FixAction::kNone &&
-        f.left == run->left) {
-      run->last_line = f.line;
+    if (latest[level] != SIZE_MAX && Continues(joined[latest[level]], f)) {
+      joined[latest[level]].last_line = f.line;
       continue;
     }
     joined.push_back(std::move(f));

@@ -97,6 +97,7 @@ struct Finding {
   std::size_t line;           // 0: the file as a whole
   std::string text;           // plain ASCII words; a file's text in it as GameText shows it
   std::size_t last_line = 0;  // a run of lines: the last one; 0 for one line
+                              // (a run's fix is that of each of its lines)
   FixAction fix = FixAction::kNone;
   std::string fixed;  // kReplaceLine: the line as the advice writes it, in the file's bytes
   std::string left;   // kNone: why --fix leaves the line as written, in the player's words
@@ -125,15 +126,18 @@ struct FileReport {
   std::vector<Setting> settings;
   std::vector<Finding> findings;
 
-  // The finding added, so that the caller can give it a fix.
+  // The finding added, so that the caller can give it a fix. The finding added before it is
+  // joined into the run it continues first, so a file of a million like lines holds one.
   Finding& Note(FindingKind kind, std::size_t line, std::string text);
   Finding& Warn(FindingKind kind, std::size_t line, std::string text);
   std::size_t Count(Level level) const;
 
-  // Findings of the same level, kind and words on lines that follow each other become one
+  // Findings of the same level, kind, words and fix on lines that follow each other become one
   // finding with its line range, so that a thousand comment lines do not push a warning out of
   // sight, and a file of a million like lines is told in one.
   void JoinRuns();
+  // The last finding joined into the run it continues, if any.
+  void JoinLast();
 };
 
 struct Report {

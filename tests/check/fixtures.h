@@ -197,7 +197,7 @@ inline const std::vector<Fixture> kFixtures = {
      {{kEnemy, kNote, 1, "a comment"},
       {kEnemy, kNote, 2, "from \"//\" on is a comment"},
       {kEnemy, kWarning, 3, "no \"=\""},
-      {kEnemy, kWarning, 5, "overrides line 4"}},
+      {kEnemy, kWarning, 5, "overrides the line before"}},
      1,
      {{kEnemy, "warning_x", "10"}}},
     {"ByteOrderMark",
