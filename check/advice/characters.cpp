@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <utility>
 
 #include "advice.h"
 #include "printable.h"
@@ -69,15 +71,22 @@ std::string Where(const std::vector<std::uint32_t>& line, std::size_t at) {
   return "between \"" + before + "\" and \"" + after + "\"";
 }
 
+// The code page's character for each byte, worked out once.
 std::uint32_t CodePageCharacter(unsigned char byte) {
-  const std::string text = GameText(std::string(1, static_cast<char>(byte)));
-  std::uint32_t code_point = byte;
-  DecodeUtf8(text, 0, &code_point);
-  return code_point;
+  static const std::vector<std::uint32_t> table = [] {
+    std::vector<std::uint32_t> characters(256);
+    for (std::size_t b = 0; b < characters.size(); ++b) {
+      const std::string text = GameText(std::string(1, static_cast<char>(b)));
+      characters[b] = static_cast<std::uint32_t>(b);
+      DecodeUtf8(text, 0, &characters[b]);
+    }
+    return characters;
+  }();
+  return table[byte];
 }
 
-std::vector<std::uint32_t> Decoded(const std::string& line) {
-  std::vector<std::uint32_t> chars;
+void Decode(const std::string& line, std::vector<std::uint32_t>& chars) {
+  chars.clear();
   const bool utf8 = IsUtf8Text(line);
   for (std::size_t i = 0; i < line.size();) {
     std::uint32_t code_point = 0;
@@ -89,7 +98,6 @@ std::vector<std::uint32_t> Decoded(const std::string& line) {
     chars.push_back(code_point);
     i += length;
   }
-  return chars;
 }
 
 bool IsBlankOrEnd(const std::vector<std::uint32_t>& line, std::size_t at) {
@@ -110,51 +118,97 @@ std::string WithoutInvisibles(const std::string& raw) {
 
 }  // namespace
 
-std::vector<std::vector<std::uint32_t>> TextLines(const std::string& bytes, Encoding encoding) {
-  std::vector<std::vector<std::uint32_t>> lines(1);
-  const auto put = [&lines](std::uint32_t code_point) {
-    if (code_point == '\n') {
-      if (!lines.back().empty() && lines.back().back() == '\r') lines.back().pop_back();
-      lines.emplace_back();
-    } else {
-      lines.back().push_back(code_point);
-    }
-  };
-  if (IsUtf16(encoding)) {
-    const bool big = encoding == Encoding::kUtf16Be || encoding == Encoding::kUtf16BeWithMark;
-    const bool mark =
-        encoding == Encoding::kUtf16LeWithMark || encoding == Encoding::kUtf16BeWithMark;
-    for (std::size_t i = mark ? 2 : 0; i + 1 < bytes.size(); i += 2) {
-      const auto unit = [&](std::size_t at) -> std::uint32_t {
-        const auto a = static_cast<unsigned char>(bytes[at]);
-        const auto b = static_cast<unsigned char>(bytes[at + 1]);
-        return big ? (a << 8 | b) : (b << 8 | a);
-      };
-      const std::uint32_t first = unit(i);
-      if (first >= 0xD800 && first < 0xDC00 && i + 3 < bytes.size()) {
-        const std::uint32_t second = unit(i + 2);
-        if (second >= 0xDC00 && second < 0xE000) {
-          put(0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00));
-          i += 2;
-          continue;
-        }
-      }
-      put(first);
-    }
-  } else {
-    const std::size_t start = encoding == Encoding::kUtf8WithMark ? 3 : 0;
-    std::size_t begin = start;
-    while (begin <= bytes.size()) {
-      std::size_t end = bytes.find('\n', begin);
-      const bool last = end == std::string::npos;
-      if (last) end = bytes.size();
-      for (std::uint32_t c : Decoded(bytes.substr(begin, end - begin))) put(c);
-      if (last) break;
-      put('\n');
-      begin = end + 1;
-    }
+TextLineReader::TextLineReader(Encoding encoding, Each each)
+    : encoding_(encoding), each_(std::move(each)) {
+  skip_ = encoding == Encoding::kUtf8WithMark                                                ? 3
+          : encoding == Encoding::kUtf16LeWithMark || encoding == Encoding::kUtf16BeWithMark ? 2
+                                                                                             : 0;
+}
+
+void TextLineReader::Put(std::uint32_t code_point) {
+  if (code_point != '\n') {
+    chars_.push_back(code_point);
+    return;
   }
-  if (lines.back().empty()) lines.pop_back();
+  if (!chars_.empty() && chars_.back() == '\r') chars_.pop_back();
+  each_(chars_, std::string());
+  chars_.clear();
+}
+
+void TextLineReader::EndRawLine() {
+  if (!raw_.empty() && raw_.back() == '\r') raw_.pop_back();
+  Decode(raw_, chars_);
+  each_(chars_, raw_);
+  raw_.clear();
+}
+
+void TextLineReader::Feed(const char* data, std::size_t size) {
+  std::size_t i = 0;
+  for (; skip_ > 0 && i < size; ++i) --skip_;
+  if (!IsUtf16(encoding_)) {
+    for (; i < size; ++i) {
+      if (data[i] == '\n') {
+        EndRawLine();
+      } else {
+        raw_ += data[i];
+      }
+    }
+    return;
+  }
+  const bool big = encoding_ == Encoding::kUtf16Be || encoding_ == Encoding::kUtf16BeWithMark;
+  for (; i < size; ++i) {
+    raw_ += data[i];
+    if (raw_.size() < 2) continue;
+    const auto a = static_cast<unsigned char>(raw_[0]);
+    const auto b = static_cast<unsigned char>(raw_[1]);
+    raw_.clear();
+    const std::uint32_t unit = big ? (a << 8 | b) : (b << 8 | a);
+    if (high_surrogate_ != 0) {
+      const std::uint32_t high = high_surrogate_;
+      high_surrogate_ = 0;
+      if (unit >= 0xDC00 && unit < 0xE000) {
+        Put(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00));
+        continue;
+      }
+      Put(high);
+    }
+    if (unit >= 0xD800 && unit < 0xDC00) {
+      high_surrogate_ = unit;
+      continue;
+    }
+    Put(unit);
+  }
+}
+
+void TextLineReader::Finish() {
+  if (IsUtf16(encoding_)) {
+    if (high_surrogate_ != 0) Put(high_surrogate_);
+    high_surrogate_ = 0;
+    raw_.clear();
+    if (!chars_.empty()) each_(chars_, std::string());
+    chars_.clear();
+    return;
+  }
+  if (!raw_.empty()) EndRawLine();
+}
+
+void ForEachTextLine(const std::string& path, Encoding encoding, const TextLineReader::Each& each) {
+  std::ifstream in(path, std::ios::binary);
+  TextLineReader reader(encoding, each);
+  std::vector<char> piece(64 * 1024);
+  while (in) {
+    in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+    reader.Feed(piece.data(), static_cast<std::size_t>(in.gcount()));
+  }
+  reader.Finish();
+}
+
+std::vector<std::vector<std::uint32_t>> TextLines(const std::string& bytes, Encoding encoding) {
+  std::vector<std::vector<std::uint32_t>> lines;
+  TextLineReader reader(encoding, [&lines](const std::vector<std::uint32_t>& chars,
+                                           const std::string&) { lines.push_back(chars); });
+  reader.Feed(bytes.data(), bytes.size());
+  reader.Finish();
   return lines;
 }
 
@@ -171,67 +225,62 @@ bool HoldsCharacterOutsideCodePage(const std::vector<std::uint32_t>& line) {
   return false;
 }
 
-// The bytes of line `n` (from 0) of `bytes`, without its line end.
-std::string RawLine(const std::string& bytes, std::size_t n) {
-  std::size_t begin = 0;
-  for (std::size_t k = 0; k < n && begin != std::string::npos; ++k) {
-    begin = bytes.find('\n', begin);
-    if (begin != std::string::npos) ++begin;
+namespace {
+
+// The findings about line `n` (from 0) of the file: `line` its characters, `raw` its bytes.
+void NameCharactersOfLine(FileReport& file, std::size_t n, const std::vector<std::uint32_t>& line,
+                          const std::string& raw, Encoding encoding, bool key_value) {
+  std::string outside, invisible;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const std::uint32_t c = line[i];
+    char byte = 0;
+    if (const char* name = InvisibleName(c)) {
+      // A no-break space between words, or in a one-text file, shows as the space it is.
+      const bool inside_word = i > 0 && !IsBlankOrEnd(line, i - 1) && !IsBlankOrEnd(line, i + 1);
+      if (c == kNoBreakSpace && (!key_value || !inside_word)) continue;
+      invisible += std::string(invisible.empty() ? "" : "; ") + name + " (" + CodePointName(c) +
+                   ") " + Where(line, i);
+    } else if (!CodePageByte(c, &byte)) {
+      outside += std::string(outside.empty() ? "" : ", ") + CodePointName(c) + " \"" +
+                 Utf8Of(line, i, i + 1) + "\" " + Where(line, i);
+    }
   }
-  if (begin == std::string::npos) return std::string();
-  std::string raw = bytes.substr(begin, bytes.find('\n', begin) - begin);
-  if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-  return raw;
+  if (!outside.empty()) {
+    LeaveLine(
+        file.Warn(FindingKind::kCodePage, n + 1,
+                  "the line holds " + outside + ", which the ANSI code page (" + kShownCodePage +
+                      ") has no place for: the game cannot draw it, and saved as ANSI it "
+                      "would become \"?\"; write it with letters of the code page, or "
+                      "leave it out"),
+        "the ANSI code page has no place for " + outside +
+            ": what to write in its place is yours to choose");
+  }
+  if (invisible.empty()) return;
+  Finding& finding = file.Warn(FindingKind::kInvisible, n + 1,
+                               "the line holds " + invisible +
+                                   ", which the editor does not show but the mod reads as a "
+                                   "character of the text; remove it");
+  // A file saved in another encoding loses its zero-width characters when saved as ANSI.
+  if (encoding != Encoding::kAnsi) return;
+  if (key_value && !IsUtf8Text(raw)) {
+    FixLine(finding, WithoutInvisibles(raw));
+  } else if (key_value) {
+    LeaveLine(finding, "the line is UTF-8 text: save the file as ANSI first");
+  } else {
+    LeaveLine(finding,
+              "how the game draws it depends on its font: whether to remove it is "
+              "yours to say");
+  }
 }
 
-void NameCharacters(FileReport& file, const std::string& bytes, bool key_value) {
-  const Encoding encoding = DetectEncoding(bytes);
-  const std::vector<std::vector<std::uint32_t>> lines = TextLines(bytes, encoding);
-  for (std::size_t n = 0; n < lines.size(); ++n) {
-    const std::vector<std::uint32_t>& line = lines[n];
-    std::string outside, invisible;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      const std::uint32_t c = line[i];
-      char byte = 0;
-      if (const char* name = InvisibleName(c)) {
-        // A no-break space between words, or in a one-text file, shows as the space it is.
-        const bool inside_word = i > 0 && !IsBlankOrEnd(line, i - 1) && !IsBlankOrEnd(line, i + 1);
-        if (c == kNoBreakSpace && (!key_value || !inside_word)) continue;
-        invisible += std::string(invisible.empty() ? "" : "; ") + name + " (" + CodePointName(c) +
-                     ") " + Where(line, i);
-      } else if (!CodePageByte(c, &byte)) {
-        outside += std::string(outside.empty() ? "" : ", ") + CodePointName(c) + " \"" +
-                   Utf8Of(line, i, i + 1) + "\" " + Where(line, i);
-      }
-    }
-    if (!outside.empty()) {
-      LeaveLine(
-          file.Warn(FindingKind::kCodePage, n + 1,
-                    "the line holds " + outside + ", which the ANSI code page (" + kShownCodePage +
-                        ") has no place for: the game cannot draw it, and saved as ANSI it "
-                        "would become \"?\"; write it with letters of the code page, or "
-                        "leave it out"),
-          "the ANSI code page has no place for " + outside +
-              ": what to write in its place is yours to choose");
-    }
-    if (invisible.empty()) continue;
-    Finding& finding = file.Warn(FindingKind::kInvisible, n + 1,
-                                 "the line holds " + invisible +
-                                     ", which the editor does not show but the mod reads as a "
-                                     "character of the text; remove it");
-    // A file saved in another encoding loses its zero-width characters when saved as ANSI.
-    if (encoding != Encoding::kAnsi) continue;
-    const std::string raw = RawLine(bytes, n);
-    if (key_value && !IsUtf8Text(raw)) {
-      FixLine(finding, WithoutInvisibles(raw));
-    } else if (key_value) {
-      LeaveLine(finding, "the line is UTF-8 text: save the file as ANSI first");
-    } else {
-      LeaveLine(finding,
-                "how the game draws it depends on its font: whether to remove it is "
-                "yours to say");
-    }
-  }
+}  // namespace
+
+void NameCharacters(FileReport& file, Encoding encoding, bool key_value) {
+  std::size_t n = 0;
+  ForEachTextLine(file.path, encoding,
+                  [&](const std::vector<std::uint32_t>& line, const std::string& raw) {
+                    NameCharactersOfLine(file, n++, line, raw, encoding, key_value);
+                  });
 }
 
 }  // namespace check

@@ -23,6 +23,9 @@ enum class Encoding {
 // form UTF-8 sequences.
 Encoding DetectEncoding(const std::string& bytes);
 
+// DetectEncoding for the file at `path`, read in pieces.
+Encoding DetectFileEncoding(const std::string& path);
+
 bool IsUtf16(Encoding encoding);
 
 // The bytes as text of the code page, the byte-order mark and zero-width characters gone, one

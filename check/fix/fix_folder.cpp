@@ -113,27 +113,42 @@ bool ApplyLineFixes(const FileReport& file, const std::string& path, FixResult& 
   std::string bytes;
   if (fixes.empty() || !ReadBytes(path, &bytes)) return false;
   std::vector<std::string> lines = Lines(bytes);
-  std::vector<std::string> changes;
-  std::vector<LineChange> changed_lines;
+  std::vector<LineChange> changes;
   // From the last line up, so that a dropped line leaves the numbers above it as they were.
   for (auto it = fixes.rbegin(); it != fixes.rend(); ++it) {
     const std::size_t index = it->first - 1;
     if (index >= lines.size()) continue;
     const Finding& f = *it->second;
-    const std::string where = file.file + " line " + std::to_string(it->first) + ": ";
     if (f.fix == FixAction::kDropLine) {
-      changes.push_back(where + "dropped " + Quoted(lines[index]));
-      changed_lines.push_back(LineChange{file.mod, it->first, lines[index], "", true});
+      changes.push_back(LineChange{file.mod, it->first, lines[index], "", true});
       lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
     } else if (lines[index] != f.fixed) {
-      changes.push_back(where + Quoted(lines[index]) + " -> " + QuotedLines(f.fixed));
-      changed_lines.push_back(LineChange{file.mod, it->first, lines[index], f.fixed, false});
+      changes.push_back(LineChange{file.mod, it->first, lines[index], f.fixed, false});
       lines[index] = f.fixed;
     }
   }
-  // Told from the first line down.
-  result.changes.insert(result.changes.end(), changes.rbegin(), changes.rend());
-  result.lines.insert(result.lines.end(), changed_lines.rbegin(), changed_lines.rend());
+  // Told from the first line down, a run of lines changed alike in one.
+  std::reverse(changes.begin(), changes.end());
+  for (std::size_t first = 0, end = 0; first < changes.size(); first = end) {
+    const LineChange& c = changes[first];
+    for (end = first + 1; end < changes.size(); ++end) {
+      const LineChange& next = changes[end];
+      if (next.line != changes[end - 1].line + 1 || next.before != c.before ||
+          next.after != c.after || next.dropped != c.dropped) {
+        break;
+      }
+    }
+    const std::string where = file.file +
+                              (end - first == 1 ? " line " + std::to_string(c.line)
+                                                : " lines " + std::to_string(c.line) + "-" +
+                                                      std::to_string(changes[end - 1].line) + " (" +
+                                                      std::to_string(end - first) + " lines)") +
+                              ": ";
+    result.changes.push_back(where + (c.dropped
+                                          ? "dropped " + Quoted(c.before)
+                                          : Quoted(c.before) + " -> " + QuotedLines(c.after)));
+  }
+  result.lines.insert(result.lines.end(), changes.begin(), changes.end());
   return !changes.empty() && WriteBytes(path, Joined(lines));
 }
 

@@ -89,6 +89,14 @@ inline const std::vector<Fixture> kFixtures = {
      {{kEnemy, kNote, 1, "a comment"}, {kEnemy, kWarning, 1002, "warning_x becomes 0"}},
      1,
      {{kEnemy, "warning_x", "12"}}},
+    // Like warnings with the same fix on lines that follow each other: one warning a run, and
+    // --fix gives each line of it the fix.
+    {"ARunOfLikeWarningsIsOneWarning",
+     {{kEnemy, "maps=Arena\n" + Repeated("warning_x=12px\n", 1000)}},
+     {{kEnemy, kWarning, 2, "warning_x becomes 0: \"12px\""},
+      {kEnemy, kWarning, 3, "warning_x is set again: this line overrides the line before"}},
+     1,
+     {{kEnemy, "warning_x", "12"}}},
     {"CapitalLetterInKey",
      {{kEnemy, "maps=Arena\nColored_Name=false\n"}},
      {{kEnemy, kWarning, 2, "keys are lower case: colored_name="}},
