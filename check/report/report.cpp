@@ -142,34 +142,36 @@ bool Continues(const Finding& run, const Finding& f) {
          f.fixed == run.fixed && f.left == run.left;
 }
 
+// The run `f` continues among the last findings of `findings` before `end`: a line may hold a
+// few findings, so a run's last finding stands at most this many places back.
+constexpr std::size_t kRunLookBack = 8;
+
+Finding* RunContinued(std::vector<Finding>& findings, std::size_t end, const Finding& f) {
+  for (std::size_t back = 1; back <= kRunLookBack && back <= end; ++back) {
+    Finding& run = findings[end - back];
+    if (Continues(run, f)) return &run;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void FileReport::JoinLast() {
-  if (findings.size() < 2 || findings.back().line == 0) return;
-  const Finding& last = findings.back();
-  // The run it may continue: the latest finding of its level about a line before it.
-  for (auto it = findings.rbegin() + 1; it != findings.rend(); ++it) {
-    if (it->line == 0 || it->level != last.level) continue;
-    if (Continues(*it, last)) {
-      it->last_line = last.line;
-      findings.pop_back();
-    }
-    return;
+  if (findings.size() < 2) return;
+  if (Finding* run = RunContinued(findings, findings.size() - 1, findings.back())) {
+    run->last_line = findings.back().line;
+    findings.pop_back();
   }
 }
 
 void FileReport::JoinRuns() {
   std::vector<Finding> joined;
-  // The last finding of each level about a line: where a run of that level grows.
-  std::size_t latest[2] = {SIZE_MAX, SIZE_MAX};
   for (Finding& f : findings) {
-    const auto level = static_cast<std::size_t>(f.level);
-    if (latest[level] != SIZE_MAX && Continues(joined[latest[level]], f)) {
-      joined[latest[level]].last_line = f.line;
+    if (Finding* run = RunContinued(joined, joined.size(), f)) {
+      run->last_line = f.line;
       continue;
     }
     joined.push_back(std::move(f));
-    if (joined.back().line != 0) latest[level] = joined.size() - 1;
   }
   findings = std::move(joined);
 }
