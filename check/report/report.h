@@ -161,7 +161,4 @@ std::string PlayerModName(const std::string& mod_name);
 // 0: nothing needs attention; 1: a warning; 2: the folder cannot be read.
 int ExitStatus(const Report& report);
 
-// Reads the folder's four settings files with the mods' own readers.
-Report CheckFolder(const std::string& folder);
-
 }  // namespace check

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii_escaped.h"
 #include "checks.h"
 #include "command_line.h"
 #include "display_text.h"
@@ -327,7 +328,7 @@ TEST(Output, EscapesForAPipe) {
       {"\xC0\xAF", "\\xC0\\xAF"},
       {"tab\there", "tab\\x09here"},
   };
-  for (const auto& c : cases) EXPECT_EQ(check::AsciiEscaped(c.utf8), c.escaped) << c.utf8;
+  for (const auto& c : cases) EXPECT_EQ(check_test::AsciiEscaped(c.utf8), c.escaped) << c.utf8;
 }
 
 // Folder names in other letters. The mods take their folder in the system's narrow encoding:
@@ -343,7 +344,7 @@ TEST(FolderName, OutsideTheCodePageIsNamedAsSuchNotAsMissing) {
       {"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(check::AsciiEscaped(c.leaf));
+    SCOPED_TRACE(check_test::AsciiEscaped(c.leaf));
     modtest::SettingsFolder parent;
     const std::string parent_utf8 = check::DisplayText(parent.dir());
     const std::string folder = parent_utf8 + "/" + c.leaf;
@@ -366,15 +367,15 @@ TEST(FolderName, OutsideTheCodePageIsNamedAsSuchNotAsMissing) {
     console.out = Unwrapped(console.out);
     // Printed as the player wrote it, in UTF-8.
     EXPECT_NE(console.out.find("settings folder " + folder + "\n"), std::string::npos)
-        << check::AsciiEscaped(console.out);
+        << check_test::AsciiEscaped(console.out);
     if (narrow.exact) {
       EXPECT_EQ(status, 1);
       EXPECT_NE(console.out.find("vornik.mod.clock.cfg:1"), std::string::npos)
-          << check::AsciiEscaped(console.out);
+          << check_test::AsciiEscaped(console.out);
     } else {
       EXPECT_EQ(status, 2);
       EXPECT_NE(console.out.find("the mods cannot open it"), std::string::npos)
-          << check::AsciiEscaped(console.out);
+          << check_test::AsciiEscaped(console.out);
       EXPECT_EQ(console.out.find("no folder of that name"), std::string::npos);
       EXPECT_EQ(console.out.find("No such file"), std::string::npos);
     }
