@@ -50,7 +50,7 @@ std::string Line(std::size_t line) {
 }
 
 // What --fix does about the finding: the line it writes (as the game draws it), the line it
-// drops, or the file it takes in place of a missing one.
+// drops, the file it takes in place of a missing one, or why it leaves the line.
 std::string Fix(const Finding& f) {
   switch (f.fix) {
     case FixAction::kReplaceLine:
@@ -62,7 +62,8 @@ std::string Fix(const Finding& f) {
     case FixAction::kNone:
       break;
   }
-  return std::string();
+  // A warning --fix leaves as written, with why.
+  return f.left.empty() ? std::string() : ",\"left\":" + Json(f.left);
 }
 
 std::string Findings(const std::vector<Finding>& findings) {
