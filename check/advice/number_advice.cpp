@@ -86,6 +86,10 @@ NumberAdvice TwoReadings(const char* key, const std::string& value, const std::s
                   "s, and the mod reads digits only; write " + Assignment(key, s.digits);
     advice.left = Quoted(value) + " may also be several numbers: which you meant is yours to say";
   } else {
+    // A comma between numbers may also be a decimal comma.
+    if (s.separator == ',' && s.parts == 2) {
+      other += ", or the number " + front + "." + s.after + " written with a decimal comma";
+    }
     advice.text = becomes + Quoted(value) + " is " + other +
                   ", and the mod reads one whole number in digits only; write the whole number " +
                   "you mean, such as " + Assignment(key, front);
