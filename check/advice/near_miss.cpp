@@ -107,6 +107,9 @@ std::vector<NearName> NearMissesOf(const std::string& path) {
     }
     if (name.compare(0, in_folder.size(), in_folder) != 0) continue;
     if (!IsNearMiss(name, wanted_name)) continue;
+    // Where names are not case-sensitive (Windows), another case names the file itself.
+    std::error_code same_error;
+    if (fs::equivalent(it->path(), wanted, same_error)) continue;
     std::error_code kind_error;
     found.push_back(NearName{name.substr(in_folder.size()), it->is_directory(kind_error)});
   }
