@@ -113,6 +113,7 @@ Report CheckFolder(const std::string& folder) {
     }
     NameTheEncoding(file, key_value);
     file.JoinRuns();
+    file.TellUntold();
   }
   if (HoldsNoSettingsFile(report)) {
     const std::filesystem::path subfolder = where / kSettingsSubfolder;

@@ -1,9 +1,9 @@
 #include "near_miss.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "display_text.h"
@@ -59,9 +59,19 @@ std::string Key(const std::string& name) {
   return key;
 }
 
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+// True when the two files hold the same bytes, read in pieces.
+bool SameBytes(const std::string& a, const std::string& b) {
+  std::ifstream one(a, std::ios::binary), other(b, std::ios::binary);
+  std::vector<char> piece_one(64 * 1024), piece_other(piece_one.size());
+  while (one && other) {
+    one.read(piece_one.data(), static_cast<std::streamsize>(piece_one.size()));
+    other.read(piece_other.data(), static_cast<std::streamsize>(piece_other.size()));
+    if (one.gcount() != other.gcount() ||
+        !std::equal(piece_one.begin(), piece_one.begin() + one.gcount(), piece_other.begin())) {
+      return false;
+    }
+  }
+  return !one && !other;
 }
 
 // What the name is besides a near miss, for the player: a shortcut, rich text, or nothing.
@@ -119,14 +129,13 @@ std::vector<NearName> NearMissesOf(const std::string& path) {
 void AddNearMisses(FileReport& file) {
   const std::vector<NearName> near = NearMissesOf(file.path);
   if (file.state != FileState::kMissing) {
-    const std::string original = FileBytes(file.path);
     for (const NearName& name : near) {
       const std::string what = WhatItIs(name);
       const std::string never = "the mod reads " + file.file + " only, never \"" +
                                 DisplayText(name.name) + "\" beside it";
       if (name.folder) {
         file.Note(FindingKind::kNearNamed, 0, never + ": it is " + what);
-      } else if (FileBytes(Beside(file, name.name)) == original) {
+      } else if (SameBytes(Beside(file, name.name), file.path)) {
         file.Note(FindingKind::kNearNamed, 0, never + ": it holds the same text");
       } else {
         LeaveLine(file.Warn(FindingKind::kNearNamed, 0,

@@ -18,15 +18,42 @@ std::size_t CountOf(const std::vector<Finding>& findings, Level level) {
 }  // namespace
 
 Finding& FileReport::Note(FindingKind kind, std::size_t line, std::string text) {
-  JoinLast();
-  findings.push_back(Finding{Level::kNote, kind, line, std::move(text)});
-  return findings.back();
+  return Add(Level::kNote, kind, line, std::move(text));
 }
 
 Finding& FileReport::Warn(FindingKind kind, std::size_t line, std::string text) {
+  return Add(Level::kWarning, kind, line, std::move(text));
+}
+
+Finding& FileReport::Add(Level level, FindingKind kind, std::size_t line, std::string text) {
   JoinLast();
-  findings.push_back(Finding{Level::kWarning, kind, line, std::move(text)});
+  if (kept_[kind] >= kMostFindingsOfAKind && line != 0) {
+    Untold& untold = untold_[kind];
+    if (untold.count++ == 0) untold.first_line = line;
+    untold.last_line = std::max(untold.last_line, line);
+    if (level == Level::kWarning) untold.level = level;
+    scratch_ = Finding{level, kind, line, std::move(text)};
+    return scratch_;
+  }
+  ++kept_[kind];
+  findings.push_back(Finding{level, kind, line, std::move(text)});
   return findings.back();
+}
+
+void FileReport::TellUntold() {
+  for (const auto& [kind, untold] : untold_) {
+    Finding told{untold.level, kind, untold.first_line,
+                 std::to_string(untold.count) + " more lines with " + KindName(kind) +
+                     " findings like those above, not told one by one (the report keeps " +
+                     std::to_string(kMostFindingsOfAKind) + " of a kind)"};
+    told.last_line = untold.last_line > untold.first_line ? untold.last_line : 0;
+    LeaveLine(told, "the report tells " + std::to_string(kMostFindingsOfAKind) + " " +
+                        KindName(kind) +
+                        " findings at most: run --fix again on its own output "
+                        "for the lines past them");
+    findings.push_back(std::move(told));
+  }
+  untold_.clear();
 }
 
 void LeaveLine(Finding& finding, std::string why) {
@@ -160,6 +187,7 @@ void FileReport::JoinLast() {
   if (findings.size() < 2) return;
   if (Finding* run = RunContinued(findings, findings.size() - 1, findings.back())) {
     run->last_line = findings.back().line;
+    --kept_[findings.back().kind];
     findings.pop_back();
   }
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,7 +128,9 @@ struct FileReport {
   std::vector<Finding> findings;
 
   // The finding added, so that the caller can give it a fix. The finding added before it is
-  // joined into the run it continues first, so a file of a million like lines holds one.
+  // joined into the run it continues first, so a file of a million like lines holds one. Past
+  // kMostFindingsOfAKind findings of one kind the rest are counted, not kept (the caller's
+  // finding is then a scratch one), and TellUntold says how many.
   Finding& Note(FindingKind kind, std::size_t line, std::string text);
   Finding& Warn(FindingKind kind, std::size_t line, std::string text);
   std::size_t Count(Level level) const;
@@ -138,6 +141,23 @@ struct FileReport {
   void JoinRuns();
   // The last finding joined into the run it continues, if any.
   void JoinLast();
+  // One finding per kind that had more than kMostFindingsOfAKind: how many more lines, from
+  // which to which.
+  void TellUntold();
+
+  // The findings of one kind a report keeps, so that its memory is bounded whatever the file.
+  static constexpr std::size_t kMostFindingsOfAKind = 500;
+
+ private:
+  Finding& Add(Level level, FindingKind kind, std::size_t line, std::string text);
+
+  struct Untold {
+    Level level = Level::kNote;
+    std::size_t count = 0, first_line = 0, last_line = 0;
+  };
+  std::map<FindingKind, std::size_t> kept_;
+  std::map<FindingKind, Untold> untold_;
+  Finding scratch_{Level::kNote, FindingKind::kComment, 0, ""};
 };
 
 struct Report {
