@@ -19,7 +19,8 @@ namespace {
 std::size_t live_bytes = 0;
 std::size_t peak_bytes = 0;
 
-// Each block carries its size in front, so that every delete can take it off.
+// Each block carries its size in front, so that every delete can take it off; every form of
+// new and delete without an alignment is replaced, so none meets a block of another.
 struct alignas(std::max_align_t) BlockHead {
   std::size_t size;
 };
@@ -47,6 +48,26 @@ void* operator new(std::size_t size) {
 }
 void* operator new[](std::size_t size) {
   return Counted(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Counted(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return Counted(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept {
+  Uncounted(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept {
+  Uncounted(memory);
 }
 void operator delete(void* memory) noexcept {
   Uncounted(memory);
