@@ -65,16 +65,27 @@ std::string SavedAsAnsi(const std::string& bytes, const std::string& file,
   const Encoding encoding = DetectEncoding(bytes);
   std::string text = AnsiText(bytes, encoding);
   if (encoding != Encoding::kAnsi) {
-    changes.push_back(file + ": saved as ANSI" +
-                      (encoding == Encoding::kUtf8WithMark ? ", without the byte-order mark" : ""));
+    // A line with a character the code page lacks stays in UTF-8: the change says which.
+    std::string kept;
+    std::vector<std::string> removed;
     const std::vector<std::vector<std::uint32_t>> lines = TextLines(bytes, encoding);
     for (std::size_t n = 0; n < lines.size(); ++n) {
-      if (HoldsCharacterOutsideCodePage(lines[n])) continue;
-      if (std::any_of(lines[n].begin(), lines[n].end(), IsZeroWidth)) {
-        changes.push_back(file + " line " + std::to_string(n + 1) +
+      const std::string number = std::to_string(n + 1);
+      if (HoldsCharacterOutsideCodePage(lines[n])) {
+        kept += (kept.empty() ? "" : ", ") + number;
+      } else if (std::any_of(lines[n].begin(), lines[n].end(), IsZeroWidth)) {
+        removed.push_back(file + " line " + number +
                           ": the zero-width characters, which show nothing, removed");
       }
     }
+    changes.push_back(
+        file + ": saved as ANSI" +
+        (encoding == Encoding::kUtf8WithMark ? ", without the byte-order mark" : "") +
+        (kept.empty() ? ""
+                      : ", but for line " + kept +
+                            ", which holds a character the ANSI code page has no place for and "
+                            "stays as written, in UTF-8"));
+    changes.insert(changes.end(), removed.begin(), removed.end());
   }
   if (text.find('\x1A') != std::string::npos) {
     text.erase(std::remove(text.begin(), text.end(), '\x1A'), text.end());
