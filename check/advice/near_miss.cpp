@@ -128,7 +128,7 @@ std::vector<NearName> NearMissesOf(const std::string& path) {
 
 void AddNearMisses(FileReport& file) {
   const std::vector<NearName> near = NearMissesOf(file.path);
-  if (file.state != FileState::kMissing) {
+  if (file.state == FileState::kRead) {
     for (const NearName& name : near) {
       const std::string what = WhatItIs(name);
       const std::string never = "the mod reads " + file.file + " only, never \"" +
@@ -167,10 +167,14 @@ void AddNearMisses(FileReport& file) {
     if (!what.empty()) {
       LeaveLine(finding, "\"" + DisplayText(name.name) + "\" is " + what.substr(0, what.find(',')) +
                              ", not a settings file to copy");
-    } else if (plain == 1) {
+    } else if (plain == 1 && file.state == FileState::kMissing) {
       // file.path ends in the file's own name, after the folder as the mod joins it.
       finding.fix = FixAction::kTakeFile;
       finding.fixed = Beside(file, name.name);
+    } else if (plain == 1) {
+      LeaveLine(finding, file.file +
+                             " is there but cannot be read: which file holds your "
+                             "settings is yours to say");
     } else {
       LeaveLine(finding, std::to_string(plain) + " files could take the place of " + file.file +
                              ": which one holds your settings is yours to say");

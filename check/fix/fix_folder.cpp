@@ -233,7 +233,8 @@ FixResult WriteFixedFolder(const Report& report, const std::string& out) {
   // The first pass: each file, or the near-named file that takes its place, saved as ANSI.
   bool wrote_any = false;
   for (const FileReport& file : report.files) {
-    std::string source = file.state == FileState::kMissing ? std::string() : file.path;
+    const bool no_file = file.state == FileState::kMissing || file.state == FileState::kUnreadable;
+    std::string source = no_file ? std::string() : file.path;
     for (const Finding& f : file.findings) {
       if (f.fix == FixAction::kTakeFile && source.empty()) {
         source = f.fixed;
@@ -241,7 +242,9 @@ FixResult WriteFixedFolder(const Report& report, const std::string& out) {
                                  Quoted(DisplayText(fs::path(f.fixed).filename().string())));
       }
     }
-    if (source.empty()) {
+    if (file.state == FileState::kUnreadable && source.empty()) {
+      result.left.push_back(file.file + ": not written: it is there but cannot be read");
+    } else if (source.empty()) {
       for (const Finding& f : file.findings) {
         if (f.kind == FindingKind::kNearNamed && !f.left.empty()) {
           result.left.push_back(file.file + ": not written: " + f.left);

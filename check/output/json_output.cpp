@@ -41,6 +41,8 @@ const char* StateName(FileState state) {
       return "missing";
     case FileState::kPathTooLong:
       return "path-too-long";
+    case FileState::kUnreadable:
+      return "unreadable";
   }
   return "read";
 }

@@ -102,7 +102,8 @@ void AppendFile(const FileReport& file, std::string& out) {
     value_width = std::max(value_width, CharacterCount(ValueShown(s)));
   }
   value_width = std::min<std::size_t>(value_width, 40);
-  if (file.state == FileState::kMissing) out += "  looked for: " + DisplayText(file.path) + "\n";
+  if (file.state == FileState::kMissing || file.state == FileState::kUnreadable)
+    out += "  looked for: " + DisplayText(file.path) + "\n";
   if (file.settings.empty()) out += "  (no settings)\n";
   for (const Setting& s : file.settings) {
     out += "  " + Padded(ControlsEscaped(s.name), name_width) + " = " +

@@ -51,11 +51,13 @@ bool FinishOpen(const FileTrace& trace, FileReport& report) {
   std::error_code error;
   const std::filesystem::path path(report.path);
   if (std::filesystem::is_directory(path, error)) {
+    report.state = FileState::kUnreadable;
     report.Warn(FindingKind::kMissing, 0,
                 "a folder stands where the file should be: the mod opens no folder and keeps "
                 "its built-in defaults; put the file " +
                     report.file + " in its place (the folder may hold it: move it out)");
   } else if (std::filesystem::exists(path, error)) {
+    report.state = FileState::kUnreadable;
     report.Warn(FindingKind::kMissing, 0,
                 "the file is there but cannot be read (the system refuses to open it, or "
                 "another program holds it locked): the mod keeps its built-in defaults; check "

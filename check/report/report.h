@@ -117,7 +117,9 @@ struct Setting {
   std::string words;  // the value in words where its digits do not say it ("opaque red")
 };
 
-enum class FileState { kRead, kMissing, kPathTooLong };
+// kUnreadable: the name is there but the mod cannot open it (a folder in its place, no right to
+// read it, another program holding it locked); it keeps its defaults as for a missing file.
+enum class FileState { kRead, kMissing, kPathTooLong, kUnreadable };
 
 struct FileReport {
   std::string mod;   // "vornik.mod.clock"

@@ -238,11 +238,14 @@ TEST(NearMiss, AFolderInTheFilesPlaceIsCalledAFolder) {
   std::filesystem::create_directory(folder.SettingsPath("vornik.mod.enemy"));
   const check::Report report = check::CheckFolder(folder.dir());
   const check::FileReport& enemy = report.files[1];
-  ASSERT_EQ(enemy.state, check::FileState::kMissing);
+  ASSERT_EQ(enemy.state, check::FileState::kUnreadable);
   ASSERT_FALSE(enemy.findings.empty());
   EXPECT_NE(enemy.findings[0].text.find("a folder stands where the file should be"),
             std::string::npos)
       << enemy.findings[0].text;
+  for (const check::Finding& f : enemy.findings) {
+    EXPECT_EQ(f.text.find("missing"), std::string::npos) << f.text;
+  }
 }
 
 TEST(Folder, WithNoSettingsFileIsProbablyNotTheSettingsFolder) {
