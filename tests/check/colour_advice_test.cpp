@@ -10,6 +10,7 @@
 
 #include <modtest/modtest.h>
 
+#include "checks.h"
 #include "colour_words.h"
 #include "fixture_folder.h"
 #include "output.h"

@@ -13,6 +13,7 @@
 
 #include <loader/loader.h>
 
+#include "checks.h"
 #include "fake_console.h"
 #include "fixture_folder.h"
 #include "output.h"
