@@ -75,20 +75,6 @@ bool SaysALineWasLeft(const check::Report& fixed, const std::string& mod) {
   return false;
 }
 
-// The program's text with its wrapping undone: each run of a line end and blanks one blank.
-std::string Unwrapped(const std::string& text) {
-  std::string one;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\n') {
-      one += text[i];
-      continue;
-    }
-    while (i + 1 < text.size() && text[i + 1] == ' ') ++i;
-    one += ' ';
-  }
-  return one;
-}
-
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
