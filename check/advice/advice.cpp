@@ -140,6 +140,17 @@ std::size_t EditDistance(const std::string& a, const std::string& b) {
   return row[b.size()];
 }
 
+void SetFix(Finding& finding, const std::string& fixed, const std::string& raw) {
+  const std::size_t comment = raw.find(modframe::kCommentStart);
+  std::size_t start = comment;
+  while (start != std::string::npos && start > 0 &&
+         modframe::IsCWhitespace(static_cast<unsigned char>(raw[start - 1]))) {
+    --start;
+  }
+  finding.fix = FixAction::kReplaceLine;
+  finding.fixed = fixed + (comment == std::string::npos || comment == 0 ? "" : raw.substr(start));
+}
+
 void FixLine(Finding& finding, const std::string& line) {
   finding.fix = FixAction::kReplaceLine;
   finding.fixed = line;
@@ -149,7 +160,9 @@ void FixFirstLine(Finding& finding, std::size_t line_count, const std::string& e
   if (line_count > 1) {
     finding.fix = FixAction::kDropLine;
   } else {
-    FixLine(finding, example);
+    // The example is no text of the player's: it is never written in place of theirs.
+    LeaveLine(finding, "the file holds no other line: what to write, such as " + GameText(example) +
+                           ", is yours to choose");
   }
 }
 

@@ -69,8 +69,12 @@ bool WarnFirstLineShownAsWritten(const std::string& line, const std::string& sam
                                  std::size_t line_count, FileReport& report);
 
 // Gives a finding about a first line that is no setting (empty, a comment) its fix: the line
-// goes when a line follows it, else `example` takes its place.
+// goes when a line follows it; else --fix leaves it, naming `example` as one choice.
 void FixFirstLine(Finding& finding, std::size_t line_count, const std::string& example);
+
+// Gives a finding of a key=value file the line `fixed` as --fix writes it, keeping the comment
+// that ended the line `raw` as written.
+void SetFix(Finding& finding, const std::string& fixed, const std::string& raw);
 
 // Gives a finding the line --fix writes in its place.
 void FixLine(Finding& finding, const std::string& line);

@@ -133,7 +133,7 @@ FileReport CheckClock(const std::string& folder) {
           ? clock_mod::ReadClockFormat(path.path.c_str(), clock_mod::kDefaultFormat, observer)
           : std::string(clock_mod::kDefaultFormat);
   const bool read = FinishOpen(observer.trace, report);
-  const std::string line = read && !observer.trace.lines.empty() ? observer.trace.lines[0] : "";
+  const std::string line = read && observer.trace.line_count > 0 ? observer.trace.first_line : "";
   const std::size_t origin = read ? 1 : 0;
 
   report.settings.push_back(Setting{
@@ -173,11 +173,17 @@ FileReport CheckClock(const std::string& folder) {
   if (!as_written && shown.empty() && !sample.empty() && !ClockTextChanges(format)) {
     const std::string pattern = FromDatePattern(line);
     const std::string fixed = pattern.empty() ? line + " " + clock_mod::kDefaultFormat : pattern;
-    FixLine(report.Warn(FindingKind::kNoConversion, 1,
-                        "the clock always shows " + Quoted(sample) +
-                            ": the format holds no conversion such as %H; " +
-                            (pattern.empty() ? "add some, such as " : "write ") + GameText(fixed)),
-            fixed);
+    Finding& finding =
+        report.Warn(FindingKind::kNoConversion, 1,
+                    "the clock always shows " + Quoted(sample) +
+                        ": the format holds no conversion such as %H; " +
+                        (pattern.empty() ? "add some, such as " : "write ") + GameText(fixed));
+    // Another program's date pattern has one reading; conversions added to a text are a choice.
+    if (pattern.empty()) {
+      LeaveLine(finding, "which conversions the clock should show is yours to choose");
+    } else {
+      FixLine(finding, fixed);
+    }
   }
   if (!shown.empty()) {
     std::string list, instead, fixed = line;

@@ -107,10 +107,15 @@ Report CheckFolder(const std::string& folder) {
     if (error) return Unreadable(std::move(report), DisplayText(error.message()));
   }
   for (FileReport& file : report.files) {
-    if (file.state == FileState::kMissing) AddNearMisses(file);
-    NameTheEncoding(file);
+    if (file.state != FileState::kPathTooLong) AddNearMisses(file);
+    bool key_value = false;
+    for (const modframe::KeyValueFileView& declared : KeyValueFiles()) {
+      key_value = key_value || file.mod == declared.mod_name;
+    }
+    NameTheEncoding(file, key_value);
     NameOtherProgramsFormat(file);
-    file.JoinRunsOfNotes();
+    file.JoinRuns();
+    file.TellUntold();
   }
   if (HoldsNoSettingsFile(report)) {
     const std::filesystem::path subfolder = where / kSettingsSubfolder;

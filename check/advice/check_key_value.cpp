@@ -17,9 +17,11 @@
 #include "modframe/key_value_file.h"
 #include "modframe/settings_path.h"
 #include "modframe/text.h"
+#include "number_advice.h"
 #include "other_files.h"
 #include "pasted_text.h"
 #include "printable.h"
+#include "several_settings.h"
 #include "value_advice.h"
 
 namespace check {
@@ -99,53 +101,8 @@ std::string SettingLine(const char* key, const std::string& value) {
   return std::string(key) + "=" + value;
 }
 
-// The line `fixed` as --fix writes it, keeping the comment that ended the line `raw`.
-void SetFix(Finding& finding, const std::string& fixed, const std::string& raw) {
-  const std::size_t comment = raw.find(modframe::kCommentStart);
-  std::size_t start = comment;
-  while (start != std::string::npos && start > 0 &&
-         modframe::IsCWhitespace(static_cast<unsigned char>(raw[start - 1]))) {
-    --start;
-  }
-  finding.fix = FixAction::kReplaceLine;
-  finding.fixed = fixed + (comment == std::string::npos || comment == 0 ? "" : raw.substr(start));
-}
-
 bool ReadsAsNumber(const std::string& text, int base) {
   return modframe::ReadNumber(text, base).how == modframe::ValueReading::kWhole;
-}
-
-// What to tell, and the value to write where the advice names one.
-struct Advice {
-  std::string text;
-  std::string value;  // empty: the advice names no value to write
-};
-
-// A decimal value that did not read: what it becomes, why, and what to write; `example` is
-// the key's built-in value.
-Advice NumberNotRead(const char* key, const std::string& value, const modframe::Reading& reading,
-                     std::uint32_t example) {
-  const std::string becomes = std::string(key) + " becomes 0: " + Quoted(value);
-  const std::string inner = WithoutQuotes(value);
-  if (inner != value && ReadsAsNumber(inner, 10)) {
-    return {std::string(key) + " becomes 0: the quotes make " + Quoted(inner) +
-                " no number; remove the quotes: " + Assignment(key, inner),
-            inner};
-  }
-  // Where the reader stopped: the number it read is the advice.
-  if (reading.value_reading == modframe::ValueReading::kTooLarge) {
-    return {becomes + " is more than " + std::to_string(UINT32_MAX) +
-                ", the largest number the mod reads; write a smaller number",
-            ""};
-  }
-  const std::string front = value.substr(0, reading.count);
-  if (reading.value_reading == modframe::ValueReading::kStopped && ReadsAsNumber(front, 10)) {
-    return {becomes + " is not a plain number; write " + Assignment(key, front) + " (digits only)",
-            front};
-  }
-  return {becomes + " is not a number; write digits only, such as " +
-              Assignment(key, std::to_string(example)),
-          ""};
 }
 
 // A warning with the words of `advice`, and its value as the fix where it has one; nothing when
@@ -154,7 +111,11 @@ void WarnWith(FindingKind kind, std::size_t n, const char* key, const ValueAdvic
               const std::string& raw, FileReport& report) {
   if (advice.text.empty()) return;
   Finding& finding = report.Warn(kind, n, advice.text);
-  if (!advice.value.empty()) SetFix(finding, SettingLine(key, advice.value), raw);
+  if (!advice.value.empty()) {
+    SetFix(finding, SettingLine(key, advice.value), raw);
+  } else {
+    LeaveLine(finding, advice.left);
+  }
 }
 
 // A colour that leaves what it colours (`coloured`, "enemies' names") invisible (one that did
@@ -168,7 +129,11 @@ void ColourFinding(std::size_t n, const char* key, const std::string& value, std
 class KeyValueListener final : public Traced<modframe::SettingsListener> {
  public:
   KeyValueListener(const KeyValueFileView& file, FileReport& report)
-      : set_on(file.keys.size(), 0), written(file.keys.size()), file_(file), report_(report) {}
+      : set_on(file.keys.size(), 0),
+        written(file.keys.size()),
+        raw_of(file.keys.size()),
+        file_(file),
+        report_(report) {}
 
   void Tell(const modframe::Reading& reading) override {
     using modframe::ReadingKind;
@@ -198,12 +163,17 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         UnknownKey(n, key, value);
         return;
       case ReadingKind::kOverride:
-        report_.Warn(
-            FindingKind::kOverride, n,
-            key + " is set again: this line overrides line " + std::to_string(reading.earlier));
+        // Told without line numbers where each line overrides the one before, so that a run
+        // of them is one finding.
+        LeaveLine(report_.Warn(
+                      FindingKind::kOverride, n,
+                      key + " is set again: this line overrides " +
+                          (reading.earlier + 1 == n ? std::string("the line before")
+                                                    : "line " + std::to_string(reading.earlier))),
+                  "two lines set " + key + ": which one to keep is yours to say");
         return;
       case ReadingKind::kSet:
-        Set(n, trace.lines.back(), reading);
+        Set(n, trace.latest_line, reading);
         return;
       default:
         return;
@@ -212,6 +182,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
 
   std::vector<std::size_t> set_on;           // per key: the line that set it last, 0 for none
   std::vector<std::string> written;          // per key: the value that line wrote
+  std::vector<std::string> raw_of;           // per key: that line as written
   std::vector<std::size_t> empty_list_line;  // per key: an empty list line, 0 for none
 
  private:
@@ -239,9 +210,10 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
       return;
     }
     if (const std::string other = OneTextFileOf(Raw(n), file_.mod_name); !other.empty()) {
-      report_.Warn(FindingKind::kWrongFile, n,
-                   "the line is skipped: no \"=\" in " + Quoted(text) + "; it reads as " + other +
-                       ": move it there");
+      LeaveLine(report_.Warn(FindingKind::kWrongFile, n,
+                             "the line is skipped: no \"=\" in " + Quoted(text) + "; it reads as " +
+                                 other + ": move it there"),
+                "it belongs in another file: moving it there is yours to do");
       return;
     }
     if (list_line_ != 0 && list_line_ + 1 == n && ContinuesList(list_value_, text)) {
@@ -249,11 +221,14 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
                                  text.front() == modframe::kListSeparator;
       const std::string joined =
           list_value_ + (comma_between ? "" : std::string(1, modframe::kListSeparator)) + text;
-      report_.Warn(FindingKind::kListSplit, n,
-                   "the line is skipped: no \"=\" in " + Quoted(text) + "; a " + list_key_ +
-                       "= list ends with its line (line " + std::to_string(list_line_) +
-                       "), so what this line names is not listed; write it all on line " +
-                       std::to_string(list_line_) + ": " + Assignment(list_key_.c_str(), joined));
+      LeaveLine(report_.Warn(
+                    FindingKind::kListSplit, n,
+                    "the line is skipped: no \"=\" in " + Quoted(text) + "; a " + list_key_ +
+                        "= list ends with its line (line " + std::to_string(list_line_) +
+                        "), so what this line names is not listed; write it all on line " +
+                        std::to_string(list_line_) + ": " + Assignment(list_key_.c_str(), joined)),
+                "whether it goes on with the " + list_key_ + "= list of line " +
+                    std::to_string(list_line_) + " is yours to say");
       return;
     }
     std::string advice = "a setting is written key=value";
@@ -273,7 +248,52 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     if (!fixed.empty()) SetFix(finding, fixed, Raw(n));
   }
 
-  const std::string& Raw(std::size_t n) const { return trace.lines[n - 1]; }
+  // The line the reader tells about, as written: always the latest it returned.
+  const std::string& Raw(std::size_t) const { return trace.latest_line; }
+
+  // Two settings on one line, or a position's two numbers under one key: each setting on a
+  // line of its own, as written. True when it warned.
+  bool WarnSeveralSettings(std::size_t n, const std::string& setting, const std::string& raw) {
+    const std::vector<std::string> pieces = SettingsOnOneLine(setting, file_.keys);
+    if (pieces.empty()) return false;
+    std::string lines, shown;
+    for (const std::string& piece : pieces) {
+      lines += (lines.empty() ? "" : "\r\n") + piece;
+      shown += std::string(shown.empty() ? "" : ", ") + Quoted(piece);
+    }
+    SetFix(report_.Warn(FindingKind::kSeveralSettings, n,
+                        std::to_string(pieces.size()) +
+                            " settings stand on one line, and the mod reads one a line: all "
+                            "after the first \"=\" is the value of " +
+                            GameText(std::string(pieces.front(), 0, pieces.front().find('='))) +
+                            "; write each on a line of its own: " + shown),
+           lines, raw);
+    return true;
+  }
+
+  std::vector<const KeyInfo*> KeysAtDistance(const std::string& name, std::size_t distance) const {
+    std::vector<const KeyInfo*> near;
+    for (const KeyInfo& setting : file_.keys) {
+      if (EditDistance(name, setting.name) == distance) near.push_back(&setting);
+    }
+    return near;
+  }
+
+  // True when `value` reads as written for `key`'s kind.
+  static bool ValueFits(const KeyInfo& key, const std::string& value) {
+    switch (key.kind) {
+      case KeyKind::kSwitch:
+        return IsSwitchWord(value, true) || IsSwitchWord(value, false);
+      case KeyKind::kDecimal:
+        return ReadsAsNumber(value, 10);
+      case KeyKind::kHex:
+        return ReadsAsNumber(value, 16);
+      case KeyKind::kList:
+      case KeyKind::kText:
+        return true;
+    }
+    return false;
+  }
 
   bool IsKey(const std::string& name) const {
     for (const KeyInfo& setting : file_.keys) {
@@ -296,13 +316,27 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     }
     if (distance == 0 && bare != key) return;  // the byte-order mark finding says it all
     const std::string skipped = "the line is skipped: unknown key " + Quoted(key);
+    const std::string raw = Raw(n);
+    const std::vector<std::string> position = PositionUnderOneKey(
+        key, raw.substr(raw.find('=') + 1, raw.find(modframe::kCommentStart) - raw.find('=') - 1),
+        file_.keys);
+    if (!position.empty()) {
+      SetFix(report_.Warn(FindingKind::kSeveralSettings, n,
+                          skipped + ": a position is written as two settings, x and y; write " +
+                              Quoted(position[0]) + " and " + Quoted(position[1]) +
+                              " on lines of their own"),
+             position[0] + "\r\n" + position[1], raw);
+      return;
+    }
+    if (WarnSeveralSettings(n, raw.substr(0, raw.find(modframe::kCommentStart)), raw)) return;
     // A link's "//" starts a comment here: the line as written tells whether it holds one.
-    std::string written = Raw(n);
+    std::string written = raw;
     modframe::RemoveWhitespace(written);
     written.erase(0, written.find(modframe::kKeySeparator) + 1);
     if (const std::string elsewhere = ElsewhereAdvice(bare, written, file_.mod_name);
         !elsewhere.empty() && distance != 0) {
-      report_.Warn(FindingKind::kWrongFile, n, skipped + ": " + elsewhere);
+      LeaveLine(report_.Warn(FindingKind::kWrongFile, n, skipped + ": " + elsewhere),
+                "it belongs in another file: moving it there is yours to do");
       return;
     }
     if (const char* marker = CommentMarkerAt(key);
@@ -324,11 +358,29 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
              SettingLine(nearest->name, value), Raw(n));
       return;
     }
-    // Near enough to be a slip: a third of the longer name at most.
+    // Near enough to be a slip: a third of the longer name at most. Renamed only where one key
+    // is nearest and the value is one that key reads.
     if (3 * distance <= std::max(bare.size(), std::strlen(nearest->name))) {
-      SetFix(report_.Warn(FindingKind::kUnknownKey, n,
-                          skipped + "; write " + Assignment(nearest->name, value)),
-             SettingLine(nearest->name, value), Raw(n));
+      const std::vector<const KeyInfo*> near = KeysAtDistance(Lowered(bare), distance);
+      if (near.size() > 1) {
+        std::string names;
+        for (const KeyInfo* k : near) names += std::string(names.empty() ? "" : " or ") + k->name;
+        LeaveLine(report_.Warn(FindingKind::kUnknownKey, n,
+                               skipped + "; it is as near " + names +
+                                   ": write the key you mean, such as " +
+                                   Assignment(near.front()->name, value)),
+                  Quoted(key) + " is as near " + names + ": which key you meant is yours to say");
+        return;
+      }
+      Finding& finding = report_.Warn(FindingKind::kUnknownKey, n,
+                                      skipped + "; write " + Assignment(nearest->name, value));
+      if (ValueFits(*nearest, value)) {
+        SetFix(finding, SettingLine(nearest->name, value), Raw(n));
+      } else {
+        finding.text += " if you meant " + std::string(nearest->name) + ", with a value it reads";
+        LeaveLine(finding, Quoted(value) + " is no value " + nearest->name +
+                               " reads: " + Quoted(key) + " may be meant as another key");
+      }
       return;
     }
     std::string keys;
@@ -343,6 +395,7 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
     const KeyInfo& key = file_.keys[index];
     set_on[index] = n;
     written[index] = std::string(reading.value);
+    raw_of[index] = raw;
     if (key.kind == KeyKind::kList) {
       list_line_ = n;
       list_key_ = key.name;
@@ -359,19 +412,25 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
                   " cannot hold a blank: to list two, put a \",\" between them"
             : "";
     const std::size_t comment = raw.find(modframe::kCommentStart);
+    if (WarnSeveralSettings(n, raw.substr(0, comment), raw)) return;
     for (const std::string& word : SplitWords(raw.substr(0, comment), "=,")) {
       std::string joined = word;
       modframe::RemoveWhitespace(joined);
-      if (joined == reading.value && IsDigitGroups(word, key.kind == KeyKind::kHex ? 16 : 10) &&
-          (key.kind == KeyKind::kDecimal || key.kind == KeyKind::kHex)) {
+      // Digits grouped by blanks read as the number written, which is all the player meant.
+      const bool grouped = key.kind == KeyKind::kDecimal ? IsThousandsByBlanks(word)
+                           : key.kind == KeyKind::kHex   ? IsHexDigitGroups(word)
+                                                         : false;
+      if (grouped && joined == reading.value) {
         report_.Note(FindingKind::kBlanksInside, n,
-                     "blanks are removed from inside " + Quoted(word) + ": it reads as " +
-                         Quoted(joined) + ", the number as written");
+                     "the blanks in " + Quoted(word) + " are removed: it reads as " + joined +
+                         ", the number written");
         continue;
       }
-      report_.Warn(FindingKind::kBlanksInside, n,
-                   "blanks are removed from inside " + Quoted(word) + ": it reads as " +
-                       Quoted(joined) + list_hint);
+      LeaveLine(report_.Warn(FindingKind::kBlanksInside, n,
+                             "blanks are removed from inside " + Quoted(word) + ": it reads as " +
+                                 Quoted(joined) + list_hint),
+                "whether " + Quoted(word) + " is one " +
+                    (key.item == nullptr ? "entry" : key.item) + " or two is yours to say");
     }
 
     const std::string value(reading.value);
@@ -381,10 +440,13 @@ class KeyValueListener final : public Traced<modframe::SettingsListener> {
         break;
       case KeyKind::kDecimal:
         if (reading.value_reading != modframe::ValueReading::kWhole) {
-          const Advice advice =
+          const NumberAdvice advice =
               NumberNotRead(key.name, value, reading, file_.defaults()[index].number);
-          Finding& finding = report_.Warn(FindingKind::kNumberNotRead, n, advice.text);
+          Finding& finding = report_.Warn(
+              advice.two_readings ? FindingKind::kTwoReadings : FindingKind::kNumberNotRead, n,
+              advice.text);
           if (!advice.value.empty()) SetFix(finding, SettingLine(key.name, advice.value), raw);
+          if (advice.value.empty()) LeaveLine(finding, advice.left);
         } else if (key.shown == Shown::kPlain) {
           WarnWith(FindingKind::kNumberNotRead, n, key.name, MinusAdvice(key.name, value, 10), raw,
                    report_);
@@ -552,11 +614,10 @@ void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listene
     const std::size_t line = listener.set_on[i];
     if (line != 0 && key.shown == Shown::kColour) {
       ColourFinding(line, key.name, listener.written[i], values[i].number, key.item,
-                    listener.trace.lines[line - 1], report);
+                    listener.raw_of[i], report);
     }
     if (line != 0 && (key.shown == Shown::kScreenX || key.shown == Shown::kScreenY)) {
-      PositionFinding(line, key, listener.written[i], values[i].number,
-                      listener.trace.lines[line - 1], report);
+      PositionFinding(line, key, listener.written[i], values[i].number, listener.raw_of[i], report);
     }
     if (key.kind != KeyKind::kList) continue;
     const std::string item = key.item == nullptr ? "entry" : key.item;
@@ -571,7 +632,7 @@ void ValueWarnings(const KeyValueFileView& file, const KeyValueListener& listene
                          std::string(key.name) +
                              " holds an empty name (a comma at the start or two in a row): no " +
                              item + " has that name; write " + Assignment(key.name, named)),
-             SettingLine(key.name, named), listener.trace.lines[line - 1]);
+             SettingLine(key.name, named), listener.raw_of[i]);
     }
     if (!key.required || !values[i].list.empty()) continue;
     const std::size_t empty_line =

@@ -126,7 +126,7 @@ FileReport CheckPower(const std::string& folder) {
   Traced<ListenerToLines> observer;
   const std::string drawn = power_mod::ReadDrawnTemplate(path.path.c_str(), observer);
   const bool read = FinishOpen(observer.trace, report);
-  const std::string line = read && !observer.trace.lines.empty() ? observer.trace.lines[0] : "";
+  const std::string line = read && observer.trace.line_count > 0 ? observer.trace.first_line : "";
   const std::string label_template =
       power_mod::LabelTemplateFromLine(read ? line : std::string(power_mod::kPlaceholder));
   const std::size_t origin = read ? 1 : 0;

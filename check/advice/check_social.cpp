@@ -28,7 +28,7 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
     const std::size_t n = told.line;
     switch (told.kind) {
       case modframe::ReadingKind::kNoSeparator:
-        NoEquals(n, trace.lines.back());
+        NoEquals(n, trace.latest_line);
         return;
       case modframe::ReadingKind::kOverride:
         report_.Warn(FindingKind::kOverride, n,
@@ -101,7 +101,7 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
 
   void Bound(std::size_t n, const Binding& reading) {
     origins[reading.name] = n;
-    for (const std::string& word : SplitWords(trace.lines.back(), "=")) {
+    for (const std::string& word : SplitWords(trace.latest_line, "=")) {
       std::string joined = word;
       modframe::RemoveWhitespace(joined);
       report_.Warn(
@@ -115,7 +115,7 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
       report_.Warn(FindingKind::kEmptyName, n,
                    "nothing before \"=\": the link is bound to a control without a name");
     } else if (CommentMarkerAt(reading.name) != nullptr) {
-      std::string off = trace.lines.back();
+      std::string off = trace.latest_line;
       off[off.find('=')] = ' ';
       Fix(report_.Warn(FindingKind::kCommentMarker, n,
                        Quoted(reading.name) + " is a binding: a " + CommentMarkerList() +
@@ -152,10 +152,11 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
   bool WrongFile(std::size_t n, const Binding& reading) {
     const std::string owner = FileOfKey(reading.name, social_mod::kModName);
     if (owner.empty()) return false;
-    report_.Warn(FindingKind::kWrongFile, n,
-                 Quoted(reading.name) + " is a setting of " + owner +
-                     ": here it binds a control named " + Quoted(reading.name) + " to " +
-                     Quoted(reading.link) + "; move the line into that file");
+    LeaveLine(report_.Warn(FindingKind::kWrongFile, n,
+                           Quoted(reading.name) + " is a setting of " + owner +
+                               ": here it binds a control named " + Quoted(reading.name) + " to " +
+                               Quoted(reading.link) + "; move the line into that file"),
+              "it belongs in another file: moving it there is yours to do");
     return true;
   }
 
@@ -167,11 +168,14 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
     }
     const std::string nearest = NearestKnownControl(reading.name);
     if (!nearest.empty()) {
-      report_.Warn(FindingKind::kUnknownControl, n,
-                   "no control the package knows is named " + Quoted(reading.name) + " (it knows " +
-                       KnownControlList() + "): the link opens only if the game " +
-                       "has a control of that name; probably " + nearest +
-                       " is meant (a guess): " + nearest + "=" + GameText(reading.link));
+      LeaveLine(
+          report_.Warn(FindingKind::kUnknownControl, n,
+                       "no control the package knows is named " + Quoted(reading.name) +
+                           " (it knows " + KnownControlList() +
+                           "): the link opens only if the game " +
+                           "has a control of that name; probably " + nearest +
+                           " is meant (a guess): " + nearest + "=" + GameText(reading.link)),
+          "that " + nearest + " is meant is a guess: which control you meant is yours to say");
       return true;
     }
     report_.Note(FindingKind::kUnknownControl, n,
@@ -213,15 +217,16 @@ class SocialListener final : public Traced<modframe::SettingsListener> {
       case LinkKind::kOther:
         break;
     }
-    report_.Warn(FindingKind::kNotWebAddress, n,
-                 Quoted(reading.link) +
-                     " is not an http:// or https:// address: Windows opens it as written, "
-                     "also a file or a program");
+    LeaveLine(report_.Warn(FindingKind::kNotWebAddress, n,
+                           Quoted(reading.link) +
+                               " is not an http:// or https:// address: Windows opens it as "
+                               "written, also a file or a program"),
+              "which address you meant is yours to say");
   }
 
   // The name as written in the line (the binding's name is folded to lower case).
   std::string Written(const std::string& folded) const {
-    std::string line = trace.lines.back();
+    std::string line = trace.latest_line;
     modframe::RemoveWhitespace(line);
     const std::string name = line.substr(0, line.find('='));
     return Lowered(name) == folded ? name : folded;

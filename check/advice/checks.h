@@ -8,6 +8,10 @@
 
 namespace check {
 
+// Reads the folder's settings files with the mods' own readers, each checked by its own
+// check, and tells what the folder as a whole shows.
+Report CheckFolder(const std::string& folder);
+
 FileReport CheckClock(const std::string& folder);
 // A key=value file, from its mod's declaration.
 FileReport CheckKeyValueFile(const modframe::KeyValueFileView& file, const std::string& folder);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 
+#include "characters.h"
 #include "printable.h"
 #include "utf8.h"
 
@@ -30,11 +30,6 @@ bool LooksLikeUtf16(const std::string& bytes, bool high_first) {
     if ((high_first ? second : first) == '\0') ++zero_low;
   }
   return zero_high * 4 >= pairs * 3 && zero_low * 10 <= pairs;
-}
-
-std::string FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 const char* EncodingName(Encoding encoding) {
@@ -80,56 +75,57 @@ Encoding DetectEncoding(const std::string& bytes) {
   return Encoding::kAnsi;
 }
 
+Encoding DetectFileEncoding(const std::string& path) {
+  // A mark, or UTF-16's NULs, show in the first bytes, as far as DetectEncoding looks.
+  std::ifstream in(path, std::ios::binary);
+  std::string head(8192, '\0');
+  in.read(&head[0], static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  const Encoding by_head = DetectEncoding(head);
+  if (by_head != Encoding::kAnsi && by_head != Encoding::kUtf8) return by_head;
+  // UTF-8 as a whole: a byte 0x80 or above, and every line valid UTF-8 (no sequence holds LF).
+  bool high = false, valid = true;
+  ForEachTextLine(path, Encoding::kAnsi,
+                  [&](const std::vector<std::uint32_t>&, const std::string& raw) {
+                    if (!valid) return;
+                    for (char c : raw) {
+                      if (static_cast<unsigned char>(c) < 0x80) continue;
+                      high = true;
+                      valid = IsUtf8Text(raw);
+                      break;
+                    }
+                  });
+  return high && valid ? Encoding::kUtf8 : Encoding::kAnsi;
+}
+
 bool IsUtf16(Encoding encoding) {
   return encoding == Encoding::kUtf16Le || encoding == Encoding::kUtf16LeWithMark ||
          encoding == Encoding::kUtf16Be || encoding == Encoding::kUtf16BeWithMark;
 }
 
 std::string AnsiText(const std::string& bytes, Encoding encoding) {
+  if (encoding == Encoding::kAnsi) return bytes;
   std::string text;
-  const auto put = [&text](std::uint32_t code_point) {
-    char byte = '?';
-    CodePageByte(code_point, &byte);
-    text += byte;
-  };
-  if (IsUtf16(encoding)) {
-    const bool big = encoding == Encoding::kUtf16Be || encoding == Encoding::kUtf16BeWithMark;
-    const bool mark =
-        encoding == Encoding::kUtf16LeWithMark || encoding == Encoding::kUtf16BeWithMark;
-    for (std::size_t i = mark ? 2 : 0; i + 1 < bytes.size(); i += 2) {
-      const auto a = static_cast<unsigned char>(bytes[i]);
-      const auto b = static_cast<unsigned char>(bytes[i + 1]);
-      const std::uint32_t unit = big ? (a << 8 | b) : (b << 8 | a);
-      if (unit >= 0xD800 && unit < 0xDC00 && i + 3 < bytes.size()) {
-        i += 2;  // a surrogate pair stands for one character, which the code page never holds
-        put(0xFFFD);
-        continue;
+  for (const std::vector<std::uint32_t>& line : TextLines(bytes, encoding)) {
+    // A line the code page cannot hold stays as the editor shows it, in UTF-8: it is never
+    // written with "?" for what it cannot hold.
+    const bool keep = HoldsCharacterOutsideCodePage(line);
+    for (std::uint32_t c : line) {
+      char byte = 0;
+      if (keep) {
+        AppendUtf8(c, text);
+      } else if (!IsZeroWidth(c) && CodePageByte(c, &byte)) {
+        text += byte;
       }
-      put(unit);
     }
-    return text;
+    text += '\n';
   }
-  if (encoding == Encoding::kUtf8 || encoding == Encoding::kUtf8WithMark) {
-    for (std::size_t i = encoding == Encoding::kUtf8WithMark ? 3 : 0; i < bytes.size();) {
-      std::uint32_t code_point = 0;
-      const std::size_t length = DecodeUtf8(bytes, i, &code_point);
-      if (length == 0) {
-        text += bytes[i++];
-        continue;
-      }
-      put(code_point);
-      i += length;
-    }
-    return text;
-  }
-  return bytes;
+  return text;
 }
 
-void NameTheEncoding(FileReport& file) {
-  if (file.state != FileState::kRead) return;
-  const std::string bytes = FileBytes(file.path);
-  const Encoding encoding = DetectEncoding(bytes);
-  if (encoding == Encoding::kAnsi) return;
+namespace {
+
+void NameEncoding(FileReport& file, Encoding encoding) {
   std::vector<Finding> kept;
   for (Finding& f : file.findings) {
     // A UTF-16 file's lines are the mod's reading of every other byte: nothing said about them
@@ -142,27 +138,38 @@ void NameTheEncoding(FileReport& file) {
                      "page";
   if (IsUtf16(encoding)) {
     text += ": every other byte is a NUL, and no line reads as written";
-  } else {
-    if (encoding == Encoding::kUtf8WithMark) {
-      text += ": the mark's bytes EF BB BF are read as part of the first line";
-    }
-    // What the game makes of the first lines with letters outside ASCII.
-    std::size_t shown = 0, number = 0;
-    for (std::size_t begin = 0; begin < bytes.size() && shown < 3; ++number) {
-      std::size_t end = bytes.find('\n', begin);
-      if (end == std::string::npos) end = bytes.size();
-      std::string line = bytes.substr(begin, end - begin);
-      begin = end + 1;
-      if (number == 0 && encoding == Encoding::kUtf8WithMark) line.erase(0, 3);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!IsUtf8Text(line)) continue;
-      text += std::string(shown++ == 0 ? ": " : "; ") + "line " + std::to_string(number + 1) +
-              " reads " + Quoted(line) + " where it says \"" + EditorText(line) + "\"";
-    }
+  } else if (encoding == Encoding::kUtf8WithMark) {
+    text += ": the mark's bytes EF BB BF are read as part of the first line";
   }
-  kept.insert(kept.begin(),
-              Finding(Level::kWarning, FindingKind::kEncoding, 0, text + "; " + kSaveAsAnsi));
+  // What the game makes of the first lines with letters outside ASCII, and whether a line holds
+  // a character that saving as ANSI cannot keep.
+  std::size_t shown = 0, number = 0;
+  bool kept_as_written = false;
+  ForEachTextLine(
+      file.path, encoding, [&](const std::vector<std::uint32_t>& line, const std::string& raw) {
+        ++number;
+        kept_as_written = kept_as_written || HoldsCharacterOutsideCodePage(line);
+        if (IsUtf16(encoding) || shown == 3 || !IsUtf8Text(raw)) return;
+        text += std::string(shown++ == 0 ? ": " : "; ") + "line " + std::to_string(number) +
+                " reads " + Quoted(raw) + " where it says \"" + EditorText(raw) + "\"";
+      });
+  Finding named(Level::kWarning, FindingKind::kEncoding, 0, text + "; " + kSaveAsAnsi);
+  if (kept_as_written) {
+    LeaveLine(named,
+              "a line holds a character the ANSI code page has no place for: it stays as "
+              "written, in UTF-8");
+  }
+  kept.insert(kept.begin(), std::move(named));
   file.findings = std::move(kept);
+}
+
+}  // namespace
+
+void NameTheEncoding(FileReport& file, bool key_value) {
+  if (file.state != FileState::kRead) return;
+  const Encoding encoding = DetectFileEncoding(file.path);
+  if (encoding != Encoding::kAnsi) NameEncoding(file, encoding);
+  NameCharacters(file, encoding, key_value);
 }
 
 }  // namespace check

@@ -23,14 +23,19 @@ enum class Encoding {
 // form UTF-8 sequences.
 Encoding DetectEncoding(const std::string& bytes);
 
+// DetectEncoding for the file at `path`, read in pieces.
+Encoding DetectFileEncoding(const std::string& path);
+
 bool IsUtf16(Encoding encoding);
 
-// The bytes as text of the code page, the byte-order mark gone: what the file holds when
-// saved as ANSI. A character the code page has no place for becomes "?".
+// The bytes as text of the code page, the byte-order mark and zero-width characters gone, one
+// LF after each line: what the file holds when saved as ANSI. A line with a character the code
+// page has no place for stays in UTF-8, as the editor shows it, never with "?" in its place.
 std::string AnsiText(const std::string& bytes, Encoding encoding);
 
 // Names a file saved as UTF-16 or UTF-8 in one warning that says to save it as ANSI, in place of
-// every finding about its bytes. Reads the file the mod opened.
-void NameTheEncoding(FileReport& file);
+// every finding about its bytes, then every character of it the code page lacks or the player
+// cannot see (characters.h; `key_value` for a key=value file). Reads the file the mod opened.
+void NameTheEncoding(FileReport& file, bool key_value);
 
 }  // namespace check

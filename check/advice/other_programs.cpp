@@ -4,10 +4,12 @@
 #include <cctype>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "clock_settings.h"
 #include "file_trace.h"
 #include "label_template.h"
+#include "modframe/settings_file.h"
 #include "pasted_text.h"
 #include "printable.h"
 
@@ -19,7 +21,6 @@ constexpr char kRichTextStart[] = "{\\rtf";
 // Enough of a file to show what it holds; a longer one is told by its start.
 constexpr std::size_t kLookedAt = 64 * 1024;
 constexpr std::size_t kLinesShown = 4;
-constexpr std::size_t kLinesLookedAt = 4096;
 
 std::string FileStart(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -87,41 +88,55 @@ void NameRichText(FileReport& file, const std::string& bytes) {
                           (text.empty() ? std::string() : "; the text in it is " + text) +
                           "; save it as plain text (in WordPad: File > Save as > Plain text "
                           "document), or write that text anew in Notepad"));
+  LeaveLine(
+      kept.front(),
+      "the text read out of the rich text is a guess: saving it as plain text is yours to do");
   file.findings = std::move(kept);
 }
 
-void NamePadding(FileReport& file, const std::vector<std::string>& lines, char separator,
-                 std::size_t read_lines) {
-  const std::size_t last = read_lines == 0 ? lines.size() : std::min(read_lines, lines.size());
-  std::vector<Finding> padded;
-  for (std::size_t i = 0; i < last; ++i) {
-    const std::string line = lines[i];
-    const std::string bare = WithoutPadding(line, separator);
-    // A comment or a line without "=" reads the same with its padding, in every file that
-    // reads more than its first line.
-    if (bare == line || (read_lines == 0 && line.find('=') == std::string::npos) ||
-        StartsWith(bare, "//")) {
-      continue;
-    }
-    const std::size_t n = i + 1;
-    Finding finding(Level::kWarning, FindingKind::kSpreadsheet, n,
-                    "the file is saved as CSV by a spreadsheet (such as Excel), which put " +
-                        Quoted(line.substr(bare.size())) +
-                        " at the end of the line to fill its cells, and the mod reads them as "
-                        "part of the value; write " +
-                        GameText(bare) + ", and save the file as text from Notepad");
+// Lines of the file at `path` in the mods' text mode, one at a time: `each(n, line)`.
+template <typename Each>
+void ForEachLine(const std::string& path, Each each) {
+  modframe::SettingsFile in(path.c_str());
+  std::size_t n = 0;
+  for (std::string line; in.ReadLine(line);) each(++n, line);
+}
+
+// The padding warning of line `n`, or false when the line reads the same without it. A comment
+// or a line without "=" reads the same with its padding, in every file that reads more than
+// its first line (`key_value`).
+bool Padded(const std::string& line, char separator, bool key_value, std::string* bare) {
+  *bare = WithoutPadding(line, separator);
+  return *bare != line && !(key_value && line.find('=') == std::string::npos) &&
+         !StartsWith(*bare, "//");
+}
+
+void NamePadding(FileReport& file, char separator, bool one_text) {
+  // The lines the file's findings stand on (a bounded few), and which of them are padded.
+  std::set<std::size_t> with_findings, padded_lines;
+  for (const Finding& f : file.findings) with_findings.insert(f.line);
+  FileReport padded;
+  ForEachLine(file.path, [&](std::size_t n, const std::string& line) {
+    std::string bare;
+    if ((one_text && n > 1) || !Padded(line, separator, !one_text, &bare)) return;
+    if (with_findings.count(n) != 0) padded_lines.insert(n);
+    Finding& finding = padded.Warn(
+        FindingKind::kSpreadsheet, n,
+        "the file is saved as CSV by a spreadsheet (such as Excel), which put " +
+            Quoted(line.substr(bare.size())) +
+            " at the end of the line to fill its cells, and the mod reads them as part of the "
+            "value; write " +
+            GameText(bare) + ", and save the file as text from Notepad");
     finding.fix = FixAction::kReplaceLine;
     finding.fixed = bare;
-    padded.push_back(finding);
-  }
-  if (padded.empty()) return;
+  });
+  if (padded.findings.empty()) return;
+  padded.TellUntold();
   std::vector<Finding> kept;
   for (Finding& f : file.findings) {
-    const bool on_padded = std::any_of(padded.begin(), padded.end(),
-                                       [&f](const Finding& p) { return p.line == f.line; });
-    if (!on_padded) kept.push_back(std::move(f));
+    if (padded_lines.count(f.line) == 0) kept.push_back(std::move(f));
   }
-  kept.insert(kept.end(), padded.begin(), padded.end());
+  kept.insert(kept.end(), padded.findings.begin(), padded.findings.end());
   file.findings = std::move(kept);
 }
 
@@ -190,21 +205,24 @@ std::vector<std::string> RichTextLines(const std::string& rtf) {
   return lines;
 }
 
-char SpreadsheetSeparator(const std::vector<std::string>& lines) {
-  for (char separator : {',', ';'}) {
-    std::size_t count = 0, filled = 0, padded = 0;
-    bool same = true, run = false;
-    for (const std::string& line : lines) {
-      if (line.empty()) continue;
-      const std::size_t in_line = SeparatorsIn(line, separator);
-      if (filled++ == 0) count = in_line;
-      same = same && in_line == count;
-      if (line.back() == separator) ++padded;
-      run = run ||
-            (line.size() >= 2 && line[line.size() - 2] == separator && line.back() == separator);
-    }
+void SpreadsheetSigns::Add(const std::string& line) {
+  if (line.empty()) return;
+  for (Sign& sign : signs_) {
+    const std::size_t in_line = SeparatorsIn(line, sign.separator);
+    if (sign.filled++ == 0) sign.count = in_line;
+    sign.same = sign.same && in_line == sign.count;
+    if (line.back() == sign.separator) ++sign.padded;
+    sign.run = sign.run || (line.size() >= 2 && line[line.size() - 2] == sign.separator &&
+                            line.back() == sign.separator);
+  }
+}
+
+char SpreadsheetSigns::Separator() const {
+  for (const Sign& sign : signs_) {
     // One line ending in one separator is as likely the player's own.
-    if (filled >= 2 && same && count >= 1 && (padded >= 2 || run)) return separator;
+    if (sign.filled >= 2 && sign.same && sign.count >= 1 && (sign.padded >= 2 || sign.run)) {
+      return sign.separator;
+    }
   }
   return 0;
 }
@@ -218,10 +236,9 @@ void NameOtherProgramsFormat(FileReport& file) {
     NameRichText(file, bytes);
     return;
   }
-  const std::vector<std::string> lines = FileLines(file.path, kLinesLookedAt);
-  if (const char separator = SpreadsheetSeparator(lines)) {
-    NamePadding(file, lines, separator, one_text ? 1 : 0);
-  }
+  SpreadsheetSigns signs;
+  ForEachLine(file.path, [&signs](std::size_t, const std::string& line) { signs.Add(line); });
+  if (const char separator = signs.Separator()) NamePadding(file, separator, one_text);
 }
 
 }  // namespace check

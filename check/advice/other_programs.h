@@ -2,6 +2,7 @@
 // spreadsheet's CSV, which pads every line with separators to the same number of cells.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,22 @@ namespace check {
 // "\par" a line end, "\'hh" the byte hh.
 std::vector<std::string> RichTextLines(const std::string& rtf);
 
-// The separator a spreadsheet padded `lines` with ("," or ";"), or 0: every line that is not
-// empty holds the same number of them, at least one, and two lines end in one or one line in
-// two.
-char SpreadsheetSeparator(const std::vector<std::string>& lines);
+// Whether a file's lines, fed one at a time, are a spreadsheet's CSV: the separator it padded
+// them with ("," or ";"), or 0. Every line that is not empty holds the same number of them, at
+// least one, and two lines end in one or one line in two.
+class SpreadsheetSigns {
+ public:
+  void Add(const std::string& line);
+  char Separator() const;
+
+ private:
+  struct Sign {
+    char separator;
+    std::size_t count = 0, filled = 0, padded = 0;
+    bool same = true, run = false;
+  };
+  Sign signs_[2] = {{','}, {';'}};
+};
 
 // Names a file saved as RTF in one warning that shows its text, in place of every finding
 // about its lines; and a file saved as CSV by a spreadsheet in one warning per padded line

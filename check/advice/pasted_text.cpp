@@ -54,6 +54,7 @@ bool WarnPastedFirstLine(const FirstLines& file, const OneTextFile& words, FileR
       finding.fix = FixAction::kDropLine;
     } else {
       finding.text += std::string("; ") + words.write_it;
+      LeaveLine(finding, "the file holds no line after the fence: what to write is yours to say");
     }
     return true;
   }
@@ -68,9 +69,11 @@ bool WarnPastedFirstLine(const FirstLines& file, const OneTextFile& words, FileR
     return true;
   }
   if (const std::string other = OneTextFileOf(line, file.own_mod); !other.empty()) {
-    report.Warn(FindingKind::kWrongFile, 1,
-                shows + ": the first line reads as " + other + ", and this file's first line is " +
-                    words.line_is + "; move the line into that file, and " + words.write_it);
+    LeaveLine(report.Warn(FindingKind::kWrongFile, 1,
+                          shows + ": the first line reads as " + other +
+                              ", and this file's first line is " + words.line_is +
+                              "; move the line into that file, and " + words.write_it),
+              "it belongs in another file: moving it there is yours to do");
     return true;
   }
   // key=value, as in the key=value files.
@@ -83,10 +86,11 @@ bool WarnPastedFirstLine(const FirstLines& file, const OneTextFile& words, FileR
   std::string owner = FileOfKey(key, file.own_mod);
   if (owner.empty() && ReadLink(rest).kind != LinkKind::kOther) owner = SocialFile();
   if (!owner.empty()) {
-    report.Warn(FindingKind::kWrongFile, 1,
-                shows + ": " + Quoted(line) + " reads as a setting of " + owner +
-                    ", and this file's first line is " + words.line_is +
-                    "; move the line into that file, and " + words.write_it);
+    LeaveLine(report.Warn(FindingKind::kWrongFile, 1,
+                          shows + ": " + Quoted(line) + " reads as a setting of " + owner +
+                              ", and this file's first line is " + words.line_is +
+                              "; move the line into that file, and " + words.write_it),
+              "it belongs in another file: moving it there is yours to do");
     return true;
   }
   if (!IsTextKey(key) || rest.empty() || !file.is_text(rest)) return false;

@@ -63,15 +63,16 @@ ValueAdvice Meant(const char* key, const ColourForm& form, const std::string& te
     case ColourForm::Reading::kCertain:
       return {text + "; " + (form.quoted ? "remove the quotes: " : "write ") +
                   Assignment(key, HexDigits(form.argb)) + " (" + ColourWords(form.argb) + ")",
-              HexDigits(form.argb)};
+              HexDigits(form.argb), ""};
     case ColourForm::Reading::kGuess:
       return {text + "; probably " + Assignment(key, HexDigits(form.argb)) + " (" +
                   ColourWords(form.argb) + "), but that is a guess: " + form.why,
-              ""};
+              "", "probably " + HexDigits(form.argb) + ", but that is a guess: " + form.why};
     case ColourForm::Reading::kNone:
       break;
   }
-  return {text + "; " + kColourForm, ""};
+  return {text + "; " + kColourForm, "",
+          "no colour can be read from what is written: which one is yours to say"};
 }
 
 }  // namespace
@@ -86,7 +87,7 @@ std::string HexDigits(std::uint32_t value) {
   return text;
 }
 
-bool IsDigitGroups(const std::string& word, int base) {
+bool IsHexDigitGroups(const std::string& word) {
   std::vector<std::string> groups(1);
   for (char c : word) {
     if (c == ' ') {
@@ -95,18 +96,16 @@ bool IsDigitGroups(const std::string& word, int base) {
       continue;
     }
     const int digit = modframe::DigitValue(c);
-    if (digit < 0 || digit >= base) return false;
+    if (digit < 0 || digit >= 16) return false;
     groups.back() += c;
   }
   if (groups.size() < 2 || groups.back().empty()) return false;
-  for (std::size_t i = 0; i < groups.size(); ++i) {
-    const std::size_t size = groups[i].size();
-    if (base == 10 && (i == 0 ? size > 3 : size != 3)) return false;
-    if (base == 16 && (size != groups[0].size() || (size != 2 && size != 4))) return false;
+  for (const std::string& group : groups) {
+    if (group.size() != groups[0].size() || (group.size() != 2 && group.size() != 4)) return false;
   }
   std::string joined;
   for (const std::string& group : groups) joined += group;
-  return modframe::ReadNumber(joined, base).how == ValueReading::kWhole;
+  return modframe::ReadNumber(joined, 16).how == ValueReading::kWhole;
 }
 
 ValueAdvice ColourAdvice(const char* key, const std::string& value, std::uint32_t colour,
@@ -119,7 +118,7 @@ ValueAdvice ColourAdvice(const char* key, const std::string& value, std::uint32_
                 ": a colour has no sign, and a \"-\" in front wraps round below 0 (-1 "
                 "reads as FFFFFFFF); " +
                 kColourForm,
-            ""};
+            "", "a colour has no sign: which one you meant is yours to say"};
   }
   if (whole && (colour >> 24) != 0 && digits == 8) return {};
   const ColourForm form = ReadColourForm(value);
@@ -144,29 +143,29 @@ ValueAdvice HexAdvice(const char* key, const std::string& value) {
   if (inner != value && modframe::ReadNumber(inner, 16).how == ValueReading::kWhole) {
     return {becomes + ": the quotes make " + Quoted(inner) +
                 " no number; remove the quotes: " + Assignment(key, inner),
-            inner};
+            inner, ""};
   }
   if (!inner.empty() && inner[0] == '#' &&
       modframe::ReadNumber(inner.substr(1), 16).how == ValueReading::kWhole) {
     return {becomes + " is not a number (the \"#\" is not allowed); write " +
                 Assignment(key, inner.substr(1)),
-            inner.substr(1)};
+            inner.substr(1), ""};
   }
   switch (reading) {
     case ValueReading::kTooLarge:
       return {becomes + " has more digits than the eight of a 32-bit hex number (at most " +
                   "FFFFFFFF); write at most eight digits",
-              ""};
+              "", "which eight digits you meant is yours to say"};
     case ValueReading::kStopped: {
       return {becomes + " is no hex number: " + Quoted(value.substr(read.stopped_at, 1)) +
                   " is no hex digit (0 to 9 and A to F); write the number with those digits only",
-              ""};
+              "", "which hex number you meant is yours to say"};
     }
     default:
       return {becomes +
                   " holds no hex digit (0 to 9 and A to F); write the number with those "
                   "digits only",
-              ""};
+              "", "no number can be read from " + Quoted(value)};
   }
 }
 
@@ -178,7 +177,7 @@ ValueAdvice MinusAdvice(const char* key, const std::string& value, int base) {
               " is negative, and the mod keeps no negative numbers: a \"-\" in front wraps "
               "round below 0 (-1 reads as " +
               (base == 16 ? "FFFFFFFF" : "4294967295") + "); write a number from 0 up",
-          ""};
+          "", "the number you meant is yours to say"};
 }
 
 }  // namespace check

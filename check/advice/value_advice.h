@@ -10,6 +10,7 @@ namespace check {
 struct ValueAdvice {
   std::string text;   // empty: the value reads as written, nothing to tell
   std::string value;  // empty: no value is certain, --fix leaves the line
+  std::string left;   // no value: why --fix leaves the line, for "left as written"
 };
 
 // A colour key `key` whose value `value` the mod read as `colour`: empty when that is an
@@ -25,10 +26,9 @@ ValueAdvice HexAdvice(const char* key, const std::string& value);
 // wrapped round below 0.
 ValueAdvice MinusAdvice(const char* key, const std::string& value, int base);
 
-// True when `word` is a number of `base` written in groups between single blanks, as the
-// number it reads as without them: "1 200", "12 345 678" (three digits after the first
-// group), "FF FF 00 00", "FFFF 0000" (groups of two or four hex digits).
-bool IsDigitGroups(const std::string& word, int base);
+// True when `word` is a hex number written in groups of two or four digits between single
+// blanks, as the number it reads as without them: "FF FF 00 00", "FFFF 0000".
+bool IsHexDigitGroups(const std::string& word);
 
 // "key=value" for a sentence, the value as the game draws it.
 std::string Assignment(const char* key, const std::string& value);

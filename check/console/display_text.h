@@ -20,9 +20,4 @@ NarrowName NarrowFromUtf8(const std::string& utf8);
 // The code page narrow text is in, for messages ("1252"); empty where there is none.
 std::string CodePageName();
 
-// UTF-8 in plain ASCII, for a pipe or a file that may not take UTF-8: each character outside
-// ASCII becomes \u followed by four (or six) hex digits, a byte that is not UTF-8 \xNN.
-// Printable ASCII, line feeds and the escapes already in the text stay as they are.
-std::string AsciiEscaped(const std::string& utf8);
-
 }  // namespace check

@@ -22,6 +22,7 @@ struct FixResult {
   std::string error;                 // when not ok: why nothing was written
   std::vector<std::string> changes;  // what was changed, one line each, in UTF-8
   std::vector<LineChange> lines;     // the lines among them
+  std::vector<std::string> left;     // files not written, and why, one line each, in UTF-8
 };
 
 // Writes the files of `report` (a checked, readable folder) into `out` with the advice applied:
@@ -31,8 +32,13 @@ struct FixResult {
 // empty folder; it is created.
 FixResult WriteFixedFolder(const Report& report, const std::string& out);
 
+// What --fix left as written in the fixed folder `fixed`: every warning about a line that has
+// no fix, and every one about a file that says why --fix left it, one line each, with why (in
+// UTF-8).
+std::vector<std::string> LinesLeft(const Report& fixed);
+
 // True for a finding that --fix removes: one with a fix of its own, or one about the bytes that
-// saving as ANSI with CR LF rewrites.
+// saving as ANSI with CR LF rewrites; never one --fix says it leaves (Finding::left).
 bool FixRemoves(const Finding& finding);
 
 }  // namespace check

@@ -41,6 +41,8 @@ const char* StateName(FileState state) {
       return "missing";
     case FileState::kPathTooLong:
       return "path-too-long";
+    case FileState::kUnreadable:
+      return "unreadable";
   }
   return "read";
 }
@@ -50,7 +52,7 @@ std::string Line(std::size_t line) {
 }
 
 // What --fix does about the finding: the line it writes (as the game draws it), the line it
-// drops, or the file it takes in place of a missing one.
+// drops, the file it takes in place of a missing one, or why it leaves the line.
 std::string Fix(const Finding& f) {
   switch (f.fix) {
     case FixAction::kReplaceLine:
@@ -62,7 +64,8 @@ std::string Fix(const Finding& f) {
     case FixAction::kNone:
       break;
   }
-  return std::string();
+  // A warning --fix leaves as written, with why.
+  return f.left.empty() ? std::string() : ",\"left\":" + Json(f.left);
 }
 
 std::string Findings(const std::vector<Finding>& findings) {

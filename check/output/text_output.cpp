@@ -128,7 +128,8 @@ void AppendFile(const FileReport& file, std::string& out) {
     value_width = std::max(value_width, CharacterCount(ValueShown(s)));
   }
   value_width = std::min<std::size_t>(value_width, 40);
-  if (file.state == FileState::kMissing) out += "  looked for: " + DisplayText(file.path) + "\n";
+  if (file.state == FileState::kMissing || file.state == FileState::kUnreadable)
+    out += "  looked for: " + DisplayText(file.path) + "\n";
   if (shown.size() < file.settings.size()) {
     out += "  (settings not readable as the file is saved: see the warning)\n";
   } else if (file.settings.empty()) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "checks.h"
 #include "command_line.h"
 #include "display_text.h"
 #include "fix_command.h"

@@ -1,6 +1,8 @@
 #include "file_trace.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "display_text.h"
 #include "modframe/settings_path.h"
@@ -46,23 +48,37 @@ bool FinishOpen(const FileTrace& trace, FileReport& report) {
   if (report.state == FileState::kPathTooLong) return false;
   if (trace.opened) return true;
   report.state = FileState::kMissing;
-  report.Warn(FindingKind::kMissing, 0,
-              "the file is missing (or is not a readable file): the mod keeps its built-in "
-              "defaults");
+  std::error_code error;
+  const std::filesystem::path path(report.path);
+  if (std::filesystem::is_directory(path, error)) {
+    report.state = FileState::kUnreadable;
+    report.Warn(FindingKind::kMissing, 0,
+                "a folder stands where the file should be: the mod opens no folder and keeps "
+                "its built-in defaults; put the file " +
+                    report.file + " in its place (the folder may hold it: move it out)");
+  } else if (std::filesystem::exists(path, error)) {
+    report.state = FileState::kUnreadable;
+    report.Warn(FindingKind::kMissing, 0,
+                "the file is there but cannot be read (the system refuses to open it, or "
+                "another program holds it locked): the mod keeps its built-in defaults; check "
+                "the file's permissions in its Properties, or close the program that holds it");
+  } else {
+    report.Warn(FindingKind::kMissing, 0,
+                "the file is missing: the mod keeps its built-in defaults");
+  }
   return false;
 }
 
 void AddTextModeFindings(const FileTrace& trace, const char* first_line_is, bool cr_is_blank,
                          FileReport& report) {
-  if (!trace.lines.empty() && StartsWith(trace.lines[0], "\xEF\xBB\xBF")) {
+  if (trace.line_count > 0 && StartsWith(trace.first_line, "\xEF\xBB\xBF")) {
     report.Warn(FindingKind::kByteOrderMark, 1,
                 std::string("a byte-order mark (bytes EF BB BF) is stuck to the start of the "
                             "line: the mod reads it as part of ") +
                     first_line_is + "; save the file without a byte-order mark");
   }
-  for (std::size_t i = 0; i < trace.lines.size(); ++i) {
-    if (trace.lines[i].find('\r') == std::string::npos) continue;
-    report.Warn(FindingKind::kLoneCarriageReturn, i + 1,
+  for (const std::size_t line : trace.lone_cr_lines) {
+    report.Warn(FindingKind::kLoneCarriageReturn, line,
                 std::string(cr_is_blank ? "the text on both sides of a carriage return without a "
                                           "line feed (a lone CR) is read as one line"
                                         : "a carriage return without a line feed (a lone CR) "

@@ -13,10 +13,15 @@
 
 namespace check {
 
+// Only what the checks report is kept, never the whole file, so a file of any size is checked
+// in memory bounded by its longest line and its findings.
 struct FileTrace {
   bool opened = false;
-  std::vector<std::string> lines;  // lines[n - 1] is line n as the reader returned it
-  std::size_t end_mark_line = 0;   // 0: no Ctrl-Z was reached
+  std::size_t line_count = 0;
+  std::string first_line;   // line 1 as the reader returned it
+  std::string latest_line;  // the line the reader returned last: the one it tells about
+  std::vector<std::size_t> lone_cr_lines;  // the lines that hold a carriage return
+  std::size_t end_mark_line = 0;           // 0: no Ctrl-Z was reached
   bool bytes_after_end_mark = false;
 };
 
@@ -25,7 +30,11 @@ template <typename Observer>
 class Traced : public Observer {
  public:
   void OnOpened(bool opened) override { trace.opened = opened; }
-  void OnLine(std::size_t, const std::string& line) override { trace.lines.push_back(line); }
+  void OnLine(std::size_t, const std::string& line) override {
+    if (++trace.line_count == 1) trace.first_line = line;
+    trace.latest_line = line;
+    if (line.find('\r') != std::string::npos) trace.lone_cr_lines.push_back(trace.line_count);
+  }
   void OnEndMark(std::size_t line_number, bool bytes_follow) override {
     trace.end_mark_line = line_number;
     trace.bytes_after_end_mark = bytes_follow;

@@ -1,6 +1,7 @@
 #include "report.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "display_text.h"
@@ -17,13 +18,53 @@ std::size_t CountOf(const std::vector<Finding>& findings, Level level) {
 }  // namespace
 
 Finding& FileReport::Note(FindingKind kind, std::size_t line, std::string text) {
-  findings.push_back(Finding{Level::kNote, kind, line, std::move(text)});
-  return findings.back();
+  return Add(Level::kNote, kind, line, std::move(text));
 }
 
 Finding& FileReport::Warn(FindingKind kind, std::size_t line, std::string text) {
-  findings.push_back(Finding{Level::kWarning, kind, line, std::move(text)});
+  return Add(Level::kWarning, kind, line, std::move(text));
+}
+
+Finding& FileReport::Add(Level level, FindingKind kind, std::size_t line, std::string text) {
+  JoinLast();
+  if (kept_[kind] >= kMostFindingsOfAKind && line != 0) {
+    Untold& untold = untold_[kind];
+    if (untold.count++ == 0) untold.first_line = line;
+    untold.last_line = std::max(untold.last_line, line);
+    if (level == Level::kWarning) untold.level = level;
+    scratch_ = Finding{level, kind, line, std::move(text)};
+    return scratch_;
+  }
+  ++kept_[kind];
+  findings.push_back(Finding{level, kind, line, std::move(text)});
   return findings.back();
+}
+
+void FileReport::TellUntold() {
+  for (const auto& [kind, untold] : untold_) {
+    Finding told{untold.level, kind, untold.first_line,
+                 std::to_string(untold.count) + " more lines with " + KindName(kind) +
+                     " findings like those above, not told one by one (the report keeps " +
+                     std::to_string(kMostFindingsOfAKind) + " of a kind)"};
+    told.last_line = untold.last_line > untold.first_line ? untold.last_line : 0;
+    LeaveLine(told, "the report tells " + std::to_string(kMostFindingsOfAKind) + " " +
+                        KindName(kind) +
+                        " findings at most: run --fix again on its own output "
+                        "for the lines past them");
+    findings.push_back(std::move(told));
+  }
+  untold_.clear();
+}
+
+void LeaveLine(Finding& finding, std::string why) {
+  finding.fix = FixAction::kNone;
+  finding.fixed.clear();
+  finding.left = std::move(why);
+}
+
+std::string WhyLeft(const Finding& finding) {
+  return finding.left.empty() ? "the advice names no one line to write: the choice is yours"
+                              : finding.left;
 }
 
 const char* KindName(FindingKind kind) {
@@ -124,23 +165,55 @@ const char* KindName(FindingKind kind) {
       return "rich-text";
     case FindingKind::kSpreadsheet:
       return "spreadsheet";
+    case FindingKind::kCodePage:
+      return "code-page";
+    case FindingKind::kInvisible:
+      return "invisible-character";
+    case FindingKind::kTwoReadings:
+      return "two-readings";
+    case FindingKind::kSeveralSettings:
+      return "several-settings";
   }
   return "";
 }
 
-void FileReport::JoinRunsOfNotes() {
+namespace {
+
+// True when `f`, on the line after the run `run` ends, says what the run says and --fix does
+// the same to it.
+bool Continues(const Finding& run, const Finding& f) {
+  return f.line != 0 && run.line != 0 && f.line == std::max(run.line, run.last_line) + 1 &&
+         f.level == run.level && f.kind == run.kind && f.text == run.text && f.fix == run.fix &&
+         f.fixed == run.fixed && f.left == run.left;
+}
+
+// The run `f` continues among the last findings of `findings` before `end`: a line may hold a
+// few findings, so a run's last finding stands at most this many places back.
+constexpr std::size_t kRunLookBack = 8;
+
+Finding* RunContinued(std::vector<Finding>& findings, std::size_t end, const Finding& f) {
+  for (std::size_t back = 1; back <= kRunLookBack && back <= end; ++back) {
+    Finding& run = findings[end - back];
+    if (Continues(run, f)) return &run;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void FileReport::JoinLast() {
+  if (findings.size() < 2) return;
+  if (Finding* run = RunContinued(findings, findings.size() - 1, findings.back())) {
+    run->last_line = findings.back().line;
+    --kept_[findings.back().kind];
+    findings.pop_back();
+  }
+}
+
+void FileReport::JoinRuns() {
   std::vector<Finding> joined;
   for (Finding& f : findings) {
-    // The note a run grows from: the latest note, on the line just before this one.
-    Finding* run = nullptr;
-    for (auto it = joined.rbegin(); it != joined.rend(); ++it) {
-      if (it->level != Level::kNote || it->line == 0) continue;
-      run = &*it;
-      break;
-    }
-    const std::size_t run_end = run == nullptr ? 0 : std::max(run->line, run->last_line);
-    if (run != nullptr && f.level == Level::kNote && f.line != 0 && f.line == run_end + 1 &&
-        f.kind == run->kind && f.text == run->text) {
+    if (Finding* run = RunContinued(joined, joined.size(), f)) {
       run->last_line = f.line;
       continue;
     }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,15 +75,25 @@ enum class FindingKind {
   kDoubledPercent,  // "%%" for "%" in the clock format
   kRichText,        // saved as rich text (RTF)
   kSpreadsheet,     // saved as CSV by a spreadsheet, which pads lines with separators
+  // Characters, numbers and lines that hold more than one setting
+  kCodePage,         // a character the ANSI code page has no place for
+  kInvisible,        // an invisible character: zero-width space, soft hyphen, no-break space
+  kTwoReadings,      // a number with a thousands separator, or two numbers in one value
+  kSeveralSettings,  // two settings on one line, or two numbers under one key
 };
 
 // A short name of the kind, for the JSON output ("unknown-key").
 const char* KindName(FindingKind kind);
 
-// What --fix does to the line a finding is about.
+// What --fix does to the line a finding is about. A check sets a fix only where the line it
+// writes has one reading and keeps everything the player wrote: never the nearest key by
+// spelling among several, never the digits before a separator, never a stock example. Where
+// the advice is such a guess, the finding keeps kNone and says in `left` why --fix leaves the
+// line as written (LeaveLine); the check of the fixed folder then names it, and its status is
+// not "nothing needs attention".
 enum class FixAction {
   kNone,
-  kReplaceLine,  // the line becomes `fixed`
+  kReplaceLine,  // the line becomes `fixed` (lines split at CR LF where one line held two)
   kDropLine,     // the line goes
   kTakeFile,     // the file is missing: the file `fixed` (a path) beside it takes its place
 };
@@ -96,9 +107,17 @@ struct Finding {
   std::size_t line;           // 0: the file as a whole
   std::string text;           // plain ASCII words; a file's text in it as GameText shows it
   std::size_t last_line = 0;  // a run of lines: the last one; 0 for one line
+                              // (a run's fix is that of each of its lines)
   FixAction fix = FixAction::kNone;
   std::string fixed;  // kReplaceLine: the line as the advice writes it, in the file's bytes
+  std::string left;   // kNone: why --fix leaves the line as written, in the player's words
 };
+
+// Marks `finding` as one --fix leaves, for `why` ("\"1,820\" may mean 1820 or 1 and 820").
+void LeaveLine(Finding& finding, std::string why);
+
+// Why --fix leaves the line of a warning that has no fix: its `left`, or a general word.
+std::string WhyLeft(const Finding& finding);
 
 struct Setting {
   std::string name;
@@ -107,7 +126,9 @@ struct Setting {
   std::string words;  // the value in words where its digits do not say it ("opaque red")
 };
 
-enum class FileState { kRead, kMissing, kPathTooLong };
+// kUnreadable: the name is there but the mod cannot open it (a folder in its place, no right to
+// read it, another program holding it locked); it keeps its defaults as for a missing file.
+enum class FileState { kRead, kMissing, kPathTooLong, kUnreadable };
 
 struct FileReport {
   std::string mod;   // "vornik.mod.clock"
@@ -117,14 +138,37 @@ struct FileReport {
   std::vector<Setting> settings;
   std::vector<Finding> findings;
 
-  // The finding added, so that the caller can give it a fix.
+  // The finding added, so that the caller can give it a fix. The finding added before it is
+  // joined into the run it continues first, so a file of a million like lines holds one. Past
+  // kMostFindingsOfAKind findings of one kind the rest are counted, not kept (the caller's
+  // finding is then a scratch one), and TellUntold says how many.
   Finding& Note(FindingKind kind, std::size_t line, std::string text);
   Finding& Warn(FindingKind kind, std::size_t line, std::string text);
   std::size_t Count(Level level) const;
 
-  // Notes with the same words on lines that follow each other become one note with its line
-  // range, so that a thousand comment lines do not push a warning out of sight.
-  void JoinRunsOfNotes();
+  // Findings of the same level, kind, words and fix on lines that follow each other become one
+  // finding with its line range, so that a thousand comment lines do not push a warning out of
+  // sight, and a file of a million like lines is told in one.
+  void JoinRuns();
+  // The last finding joined into the run it continues, if any.
+  void JoinLast();
+  // One finding per kind that had more than kMostFindingsOfAKind: how many more lines, from
+  // which to which.
+  void TellUntold();
+
+  // The findings of one kind a report keeps, so that its memory is bounded whatever the file.
+  static constexpr std::size_t kMostFindingsOfAKind = 500;
+
+ private:
+  Finding& Add(Level level, FindingKind kind, std::size_t line, std::string text);
+
+  struct Untold {
+    Level level = Level::kNote;
+    std::size_t count = 0, first_line = 0, last_line = 0;
+  };
+  std::map<FindingKind, std::size_t> kept_;
+  std::map<FindingKind, Untold> untold_;
+  Finding scratch_{Level::kNote, FindingKind::kComment, 0, ""};
 };
 
 struct Report {
@@ -147,8 +191,5 @@ std::string PlayerModName(const std::string& mod_name);
 
 // 0: nothing needs attention; 1: a warning; 2: the folder cannot be read.
 int ExitStatus(const Report& report);
-
-// Reads the folder's four settings files with the mods' own readers.
-Report CheckFolder(const std::string& folder);
 
 }  // namespace check

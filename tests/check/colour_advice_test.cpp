@@ -10,6 +10,7 @@
 
 #include <modtest/modtest.h>
 
+#include "checks.h"
 #include "colour_words.h"
 #include "fixture_folder.h"
 #include "output.h"
@@ -135,10 +136,15 @@ TEST(ColourAdvice, NamesThePlayersOwnColourAndAGuessAsAGuess) {
         EXPECT_NE(warning->text.find("probably enemy_color=" + digits), std::string::npos);
         EXPECT_NE(warning->text.find("a guess"), std::string::npos);
         EXPECT_EQ(warning->fix, check::FixAction::kNone);
+        // --fix says it left the line, and that the likelier reading is a guess.
+        EXPECT_NE(warning->left.find("probably " + digits + ", but that is a guess"),
+                  std::string::npos)
+            << warning->left;
         break;
       default:
         EXPECT_NE(warning->text.find("write the colour as eight hex digits"), std::string::npos);
         EXPECT_EQ(warning->fix, check::FixAction::kNone);
+        EXPECT_FALSE(warning->left.empty());
         break;
     }
     // Every colour the words name is what the mod read, the one advised, or a second reading

@@ -149,6 +149,30 @@ TEST(Output, JoinsARunOfCommentLinesIntoOneNote) {
 }
 
 // The JSON carries what --fix would write for a finding.
+// Past the most findings of one kind a report keeps, the rest are one finding with their count
+// and line range, which --fix says it left.
+TEST(Output, FindingsPastTheMostOfAKindAreCounted) {
+  const std::size_t most = check::FileReport::kMostFindingsOfAKind;
+  std::string text = "maps=Arena\n";
+  for (std::size_t i = 0; i < most + 100; ++i) text += "speed" + std::to_string(i) + "=3\n";
+  modtest::SettingsFolder folder;
+  WriteFixture(Fixture{"", {{kEnemy, text}}, {}, 0}, folder);
+  const check::Report report = check::CheckFolder(folder.dir());
+  std::size_t unknown = 0;
+  const check::Finding* counted = nullptr;
+  for (const check::Finding& f : FileOf(report, kEnemy).findings) {
+    if (f.kind != check::FindingKind::kUnknownKey) continue;
+    ++unknown;
+    if (f.text.find("100 more lines with unknown-key findings") != std::string::npos) counted = &f;
+  }
+  EXPECT_EQ(unknown, most + 1);
+  ASSERT_NE(counted, nullptr);
+  EXPECT_EQ(counted->level, check::Level::kWarning);
+  EXPECT_EQ(counted->line, most + 2);
+  EXPECT_EQ(counted->last_line, most + 101);
+  EXPECT_FALSE(counted->left.empty());
+}
+
 TEST(Output, JsonNamesTheLineAFixWrites) {
   modtest::SettingsFolder folder;
   WriteFixture(Fixture{"", {{kEnemy, "maps=Arena\nwarning_x: 100\n"}}, {}, 0}, folder);

@@ -16,6 +16,7 @@
 #include "fake_console.h"
 #include "fix_folder.h"
 #include "fixture_folder.h"
+#include "modframe/settings_path.h"
 #include "output.h"
 #include "program.h"
 
@@ -45,6 +46,33 @@ std::map<std::string, std::string> SettingsOfLine(const std::string& mod, const 
   modtest::SettingsFolder folder;
   folder.Write(mod, line + "\r\n");
   return SettingsFrom(FileOf(check::CheckFolder(folder.dir()), mod), 1);
+}
+
+// What the mods' readers make of `lines` (one or more, CR LF between them) standing alone as
+// `mod`'s file: every setting they set.
+std::map<std::string, std::string> SettingsOfLines(const std::string& mod,
+                                                   const std::string& lines) {
+  modtest::SettingsFolder folder;
+  folder.Write(mod, lines + "\r\n");
+  std::map<std::string, std::string> values;
+  const check::Report report = check::CheckFolder(folder.dir());
+  for (const check::Setting& s : FileOf(report, mod).settings) {
+    if (s.line != 0) values[s.name] = s.value;
+  }
+  return values;
+}
+
+// True when the check of the fixed folder says, for `mod`'s file, that --fix left a line.
+bool SaysALineWasLeft(const check::Report& fixed, const std::string& mod) {
+  const std::string file = modframe::SettingsFileName(mod.c_str());
+  for (const std::string& left : check::LinesLeft(fixed)) {
+    // "FILE line N: why", or "FILE: why" where the file as a whole is left.
+    if (left.compare(0, file.size() + 1, file + " ") == 0 ||
+        left.compare(0, file.size() + 1, file + ":") == 0) {
+      return true;
+    }
+  }
+  return false;
 }
 
 std::string FileBytes(const std::string& path) {
@@ -91,6 +119,57 @@ TEST_P(FixTest, FixedFilesCheckCleanAndReadAsTheAdviceSaid) {
   // The player's files are only read.
   for (const auto& [mod, bytes] : before) {
     EXPECT_EQ(FileBytes(folder.SettingsPath(mod)), bytes) << mod;
+  }
+}
+
+// Each line --fix writes, read by the mod's own reader, gives what the player meant; where the
+// player's value is not what the fixed folder holds, --fix left a line of that file and said
+// so.
+TEST_P(FixTest, WritesOnlyWhatThePlayerMeantOrSaysWhatItLeft) {
+  const Fixture& fixture = GetParam();
+  modtest::SettingsFolder folder;
+  WriteFixture(fixture, folder);
+  modtest::SettingsFolder parent;
+  const std::string out = parent.dir() + "/fixed";
+  const check::FixResult result = check::WriteFixedFolder(check::CheckFolder(folder.dir()), out);
+  ASSERT_TRUE(result.ok) << result.error;
+  const check::Report fixed = check::CheckFolder(out);
+  SCOPED_TRACE(check::FormatText(fixed));
+  const auto is_meant = [&fixture](const std::string& mod, const std::string& setting,
+                                   const std::string* value) {
+    for (const Meant& m : fixture.meant) {
+      if (m.mod == mod && m.setting == setting && (value == nullptr || m.value == *value)) {
+        return true;
+      }
+    }
+    return false;
+  };
+
+  for (const check::LineChange& change : result.lines) {
+    if (change.dropped) continue;
+    // The settings the written lines give that the fixture names (a sample such as the
+    // clock's text follows from them).
+    bool named = false;
+    const std::map<std::string, std::string> written = SettingsOfLines(change.mod, change.after);
+    for (const auto& [setting, value] : written) {
+      if (!is_meant(change.mod, setting, nullptr)) continue;
+      named = true;
+      EXPECT_TRUE(is_meant(change.mod, setting, &value))
+          << change.mod << ": --fix wrote " << change.after << ", which gives " << setting << "="
+          << value << ", not what the player meant";
+    }
+    EXPECT_TRUE(named || written.empty())
+        << "the fixture names no meant value of what --fix wrote: " << change.after;
+  }
+  for (const Meant& m : fixture.meant) {
+    std::string value;
+    for (const check::Setting& s : FileOf(fixed, m.mod).settings) {
+      if (s.name == m.setting) value = s.value;
+    }
+    if (is_meant(m.mod, m.setting, &value)) continue;
+    EXPECT_TRUE(SaysALineWasLeft(fixed, m.mod))
+        << m.setting << " is " << value << ", not the meant " << m.value
+        << ", and --fix said it left nothing";
   }
 }
 
@@ -143,6 +222,47 @@ TEST(Fix, TakesTheNearNamedCopyOfAMissingFile) {
   const check::FileReport& enemy = FileOf(fixed, kEnemy);
   EXPECT_EQ(enemy.state, check::FileState::kRead);
   EXPECT_EQ(SettingsFrom(enemy, 1).at("maps"), "Dunes");
+}
+
+// Two near-named copies of a missing file: which one is the player's is a guess, so --fix
+// writes neither and says so.
+TEST(Fix, TakesNoneOfTwoNearNamedCopies) {
+  modtest::SettingsFolder folder;
+  WriteFixture(Fixture{"", {{kEnemy, kNoFile}}, {}, 0}, folder);
+  std::ofstream(folder.dir() + "\\vornik.mod.enemy.cfg.txt", std::ios::binary) << "maps=Dunes\n";
+  std::ofstream(folder.dir() + "\\vornik.mod.enemy - Copy.cfg", std::ios::binary) << "maps=Arena\n";
+  modtest::SettingsFolder parent;
+  const std::string out = parent.dir() + "/fixed";
+  FakeConsole console(false);
+  EXPECT_EQ(check::RunProgram({"--fix", out, folder.dir()}, parent.dir(), console), 1);
+  EXPECT_EQ(FileOf(check::CheckFolder(out), kEnemy).state, check::FileState::kMissing);
+  EXPECT_NE(Unwrapped(console.out)
+                .find("left as written: vornik.mod.enemy.cfg: not written: 2 files could "
+                      "take the place of vornik.mod.enemy.cfg"),
+            std::string::npos)
+      << console.out;
+}
+
+// What --fix cannot write for certain it leaves, and the program says so line by line with
+// the check's status, never "nothing needs attention".
+TEST(Fix, ProgramSaysWhatItLeftAndWhy) {
+  modtest::SettingsFolder folder;
+  WriteFixture(Fixture{"", {{kEnemy, "maps=Arena\nwarning_x=1,820\nwarning_z=4\n"}}, {}, 0},
+               folder);
+  modtest::SettingsFolder parent;
+  const std::string out = parent.dir() + "/fixed";
+  FakeConsole console(false);
+  EXPECT_EQ(check::RunProgram({"--fix", out, folder.dir()}, parent.dir(), console), 1);
+  for (const char* said :
+       {"left as written: vornik.mod.enemy.cfg line 2: \"1,820\" reads two ways (1820, or the "
+        "two numbers 1 and 820)",
+        "left as written: vornik.mod.enemy.cfg line 3: \"warning_z\" is as near warning_x or "
+        "warning_y"}) {
+    EXPECT_NE(Unwrapped(console.out).find(said), std::string::npos) << said << "\n" << console.out;
+  }
+  EXPECT_EQ(console.out.find("nothing needs attention"), std::string::npos) << console.out;
+  EXPECT_EQ(FileBytes(FileOf(check::CheckFolder(out), kEnemy).path),
+            "maps=Arena\r\nwarning_x=1,820\r\nwarning_z=4\r\n");
 }
 
 // A folder that holds anything, the player's own settings folder among them, is never written.

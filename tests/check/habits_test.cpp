@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ascii_escaped.h"
 #include "checks.h"
 #include "command_line.h"
 #include "display_text.h"
@@ -136,6 +137,16 @@ TEST(NearMiss, NamesTheFileAndTheFullPathTheModOpens) {
        "rename it (or a copy of it) to vornik.mod.power.cfg", false},
       {"Vornik.Mod.Clock.cfg", "vornik.mod.clock",
        "rename it (or a copy of it) to vornik.mod.clock.cfg", true},
+      // Explorer's and a download's copies, "-" for ".", WordPad's rich text, a shortcut.
+      {"vornik.mod.enemy - Copy.cfg", "vornik.mod.enemy",
+       "rename it (or a copy of it) to vornik.mod.enemy.cfg", false},
+      {"vornik.mod.enemy (1).cfg", "vornik.mod.enemy",
+       "rename it (or a copy of it) to vornik.mod.enemy.cfg", false},
+      {"vornik-mod-enemy.cfg", "vornik.mod.enemy",
+       "rename it (or a copy of it) to vornik.mod.enemy.cfg", false},
+      {"vornik.mod.enemy.rtf", "vornik.mod.enemy", "WordPad's rich text (RTF)", false},
+      {"vornik.mod.enemy.cfg.lnk", "vornik.mod.enemy", "a shortcut, which the mod does not follow",
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.written);
@@ -184,17 +195,56 @@ TEST(NotTheSettingsFolder, NamesASettingsSubfolderThatHoldsTheFiles) {
       << report.findings[0].text;
 }
 
-TEST(NearMiss, TheRightNameIsNoNearMiss) {
-  // A folder holding the right file and a backup beside it: the right one is read, nothing
-  // is said about the backup.
-  modtest::SettingsFolder folder;
-  folder.Write("vornik.mod.enemy", "maps=Arena\n");
-  WriteBeside(folder, "vornik.mod.enemy.cfg.txt", "maps=Other\n");
-  const check::Report report = check::CheckFolder(folder.dir());
-  for (const check::FileReport& file : report.files) {
-    for (const check::Finding& f : file.findings) {
-      EXPECT_EQ(f.text.find("instead"), std::string::npos) << f.text;
+// Beside the file the mod reads, a copy with other text may hold the player's edits: a
+// warning; a copy with the same text, or a folder, is a note.
+TEST(NearMiss, ACopyBesideTheFileIsNamedWithWhatTheModDoesWithIt) {
+  const struct {
+    const char* name;
+    const char* content;  // null: a folder
+    check::Level level;
+    const char* text;
+  } cases[] = {
+      {"vornik.mod.enemy - Copy.cfg", "maps=Other\n", check::Level::kWarning,
+       "it holds other text than vornik.mod.enemy.cfg"},
+      {"vornik.mod.enemy.cfg.txt", "maps=Arena\n", check::Level::kNote, "it holds the same text"},
+      {"vornik.mod.enemy (2).cfg", nullptr, check::Level::kNote, "it is a folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    modtest::SettingsFolder folder;
+    folder.Write("vornik.mod.enemy", "maps=Arena\n");
+    if (c.content == nullptr) {
+      std::filesystem::create_directory(folder.dir() + "\\" + c.name);
+    } else {
+      WriteBeside(folder, c.name, c.content);
     }
+    const check::Report report = check::CheckFolder(folder.dir());
+    const check::FileReport& enemy = report.files[1];
+    ASSERT_EQ(enemy.mod, "vornik.mod.enemy");
+    EXPECT_EQ(enemy.state, check::FileState::kRead);
+    bool named = false;
+    for (const check::Finding& f : enemy.findings) {
+      named = named || (f.kind == check::FindingKind::kNearNamed && f.level == c.level &&
+                        f.text.find(std::string("never \"") + c.name + "\"") != std::string::npos &&
+                        f.text.find(c.text) != std::string::npos);
+    }
+    EXPECT_TRUE(named) << check::FormatText(report);
+  }
+}
+
+// A folder where the file should be is called a folder, not a missing file.
+TEST(NearMiss, AFolderInTheFilesPlaceIsCalledAFolder) {
+  modtest::SettingsFolder folder;
+  std::filesystem::create_directory(folder.SettingsPath("vornik.mod.enemy"));
+  const check::Report report = check::CheckFolder(folder.dir());
+  const check::FileReport& enemy = report.files[1];
+  ASSERT_EQ(enemy.state, check::FileState::kUnreadable);
+  ASSERT_FALSE(enemy.findings.empty());
+  EXPECT_NE(enemy.findings[0].text.find("a folder stands where the file should be"),
+            std::string::npos)
+      << enemy.findings[0].text;
+  for (const check::Finding& f : enemy.findings) {
+    EXPECT_EQ(f.text.find("missing"), std::string::npos) << f.text;
   }
 }
 
@@ -281,7 +331,7 @@ TEST(Output, EscapesForAPipe) {
       {"\xC0\xAF", "\\xC0\\xAF"},
       {"tab\there", "tab\\x09here"},
   };
-  for (const auto& c : cases) EXPECT_EQ(check::AsciiEscaped(c.utf8), c.escaped) << c.utf8;
+  for (const auto& c : cases) EXPECT_EQ(check_test::AsciiEscaped(c.utf8), c.escaped) << c.utf8;
 }
 
 // Folder names in other letters. The mods take their folder in the system's narrow encoding:
@@ -297,7 +347,7 @@ TEST(FolderName, OutsideTheCodePageIsNamedAsSuchNotAsMissing) {
       {"\xE3\x82\xB2\xE3\x83\xBC\xE3\x83\xA0", false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(check::AsciiEscaped(c.leaf));
+    SCOPED_TRACE(check_test::AsciiEscaped(c.leaf));
     modtest::SettingsFolder parent;
     const std::string parent_utf8 = check::DisplayText(parent.dir());
     const std::string folder = parent_utf8 + "/" + c.leaf;
@@ -320,15 +370,15 @@ TEST(FolderName, OutsideTheCodePageIsNamedAsSuchNotAsMissing) {
     console.out = Unwrapped(console.out);
     // Printed as the player wrote it, in UTF-8.
     EXPECT_NE(console.out.find("settings folder " + folder + "\n"), std::string::npos)
-        << check::AsciiEscaped(console.out);
+        << check_test::AsciiEscaped(console.out);
     if (narrow.exact) {
       EXPECT_EQ(status, 1);
       EXPECT_NE(console.out.find("vornik.mod.clock.cfg:1"), std::string::npos)
-          << check::AsciiEscaped(console.out);
+          << check_test::AsciiEscaped(console.out);
     } else {
       EXPECT_EQ(status, 2);
       EXPECT_NE(console.out.find("the mods cannot open it"), std::string::npos)
-          << check::AsciiEscaped(console.out);
+          << check_test::AsciiEscaped(console.out);
       EXPECT_EQ(console.out.find("no folder of that name"), std::string::npos);
       EXPECT_EQ(console.out.find("No such file"), std::string::npos);
     }

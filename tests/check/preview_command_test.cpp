@@ -13,6 +13,7 @@
 
 #include <loader/loader.h>
 
+#include "checks.h"
 #include "fake_console.h"
 #include "fixture_folder.h"
 #include "output.h"
@@ -234,7 +235,7 @@ TEST(PreviewCommand, OutputFolderThatCannotTakeThePictureIsNamedWithTheReason) {
     FakeConsole console;
     EXPECT_EQ(Preview(c.png, folder.dir(), console), 2);
     EXPECT_NE(console.err.find("cannot write the picture"), std::string::npos) << console.err;
-    EXPECT_NE(console.err.find(c.reason), std::string::npos) << console.err;
+    EXPECT_NE(Unwrapped(console.err).find(c.reason), std::string::npos) << console.err;
   }
   fs::remove(file);
 }

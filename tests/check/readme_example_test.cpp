@@ -8,6 +8,7 @@
 
 #include <modtest/modtest.h>
 
+#include "checks.h"
 #include "fixture_folder.h"
 #include "output.h"
 

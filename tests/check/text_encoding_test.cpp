@@ -10,6 +10,7 @@
 
 #include <modtest/modtest.h>
 
+#include "ascii_escaped.h"
 #include "checks.h"
 #include "display_text.h"
 #include "fake_console.h"
@@ -134,7 +135,7 @@ TEST(TextOutput, ShowsTheFilesTextAsTheGameDrawsIt) {
     WriteFixture(Fixture{"", {{c.mod, c.line}}, {}, 0}, folder);
     const std::string text = Unwrapped(check::FormatText(check::CheckFolder(folder.dir())));
     EXPECT_NE(text.find(c.shown), std::string::npos) << text;
-    EXPECT_NE(check::AsciiEscaped(text).find(c.piped), std::string::npos) << text;
+    EXPECT_NE(check_test::AsciiEscaped(text).find(c.piped), std::string::npos) << text;
   }
 }
 
@@ -199,7 +200,7 @@ TEST(JsonOutput, ParsesWithTheTextAsTheGameDrawsIt) {
 TEST(JsonOutput, NamesTheFolderAsWrittenAndWhenItIsProbablyNotTheSettingsFolder) {
   const char* const leaves[] = {"empty", "R\xC3\xA9glages", "\xD0\x98\xD0\xB3\xD1\x80\xD1\x8B"};
   for (const char* leaf : leaves) {
-    SCOPED_TRACE(check::AsciiEscaped(leaf));
+    SCOPED_TRACE(check_test::AsciiEscaped(leaf));
     modtest::SettingsFolder parent;
     const std::string folder = check::DisplayText(parent.dir()) + "/" + leaf;
     fs::create_directories(fs::u8path(folder));
@@ -207,14 +208,14 @@ TEST(JsonOutput, NamesTheFolderAsWrittenAndWhenItIsProbablyNotTheSettingsFolder)
     const int status = check::RunProgram({"--json", folder}, ".", console);
     bool valid = false;
     const check_test::JsonValue json = check_test::ParsedJson(console.out, &valid);
-    ASSERT_TRUE(valid) << check::AsciiEscaped(console.out);
+    ASSERT_TRUE(valid) << check_test::AsciiEscaped(console.out);
     EXPECT_EQ(json["folder"].text, folder);
     EXPECT_EQ(json["status"].number, status);
     if (status == 2) {
       // A name outside the code page (Windows): the mods cannot open it.
       EXPECT_NE(json["error"].text.find("the mods cannot open it"), std::string::npos);
     } else {
-      ASSERT_EQ(json["findings"].items.size(), 1u) << check::AsciiEscaped(console.out);
+      ASSERT_EQ(json["findings"].items.size(), 1u) << check_test::AsciiEscaped(console.out);
       const auto& finding = json["findings"].items[0];
       EXPECT_EQ(finding["level"].text, "warning");
       EXPECT_NE(finding["text"].text.find("this is probably not the settings folder"),

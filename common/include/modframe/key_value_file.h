@@ -173,6 +173,18 @@ namespace key_value_detail {
 
 struct NoLines {};
 
+// What a line is, its whitespace gone and a comment after the setting cut off: blank, a
+// comment (`comment` first), or by its "=" at `equals`; kUnknownKey stands for a key with a
+// value, which the caller looks up.
+inline ReadingKind LineKind(const std::string& line, bool comment, std::size_t equals) {
+  if (line.empty()) return ReadingKind::kBlank;
+  if (comment) return ReadingKind::kComment;
+  if (equals == std::string::npos) return ReadingKind::kNoSeparator;
+  if (equals == 0) return ReadingKind::kEmptyKey;
+  if (equals + 1 == line.size()) return ReadingKind::kEmptyValue;
+  return ReadingKind::kUnknownKey;
+}
+
 // Stores the value into the key's field; says how the value read.
 template <typename S>
 NumberRead Store(const Key<S>& key, const std::string& value, S& settings) {
@@ -221,20 +233,8 @@ S ReadKeyValueFile(const KeyValueFile<S>& declared, const char* path, S settings
     Reading told;
     told.line = number;
     RemoveWhitespace(line);
-    if (line.empty()) {
-      if constexpr (Listener::kListens) listener.Tell(told);
-      continue;
-    }
     const std::size_t comment = line.find(kCommentStart);
-    if (comment == 0) {
-      if constexpr (Listener::kListens) {
-        told.kind = ReadingKind::kComment;
-        told.text = line;
-        listener.Tell(told);
-      }
-      continue;
-    }
-    if (comment != std::string::npos) {
+    if (comment != std::string::npos && comment != 0) {
       line.resize(comment);
       if constexpr (Listener::kListens) {
         told.kind = ReadingKind::kCommentCut;
@@ -244,30 +244,28 @@ S ReadKeyValueFile(const KeyValueFile<S>& declared, const char* path, S settings
       }
     }
     const std::size_t equals = line.find(kKeySeparator);
+    told.kind = key_value_detail::LineKind(line, comment == 0, equals);
+    const Key<S>* key = nullptr;
+    if (told.kind == ReadingKind::kUnknownKey) {
+      const auto found = table.find(line.substr(0, equals));
+      if (found != table.end()) key = found->second;
+    }
     if constexpr (Listener::kListens) {
-      told.text = line;
-      if (equals != std::string::npos) {
+      if (told.kind != ReadingKind::kBlank) told.text = line;
+      if (told.kind != ReadingKind::kBlank && told.kind != ReadingKind::kComment &&
+          equals != std::string::npos) {
         told.key = std::string_view(line).substr(0, equals);
         told.value = std::string_view(line).substr(equals + 1);
       }
-      told.kind = equals == std::string::npos ? ReadingKind::kNoSeparator
-                  : equals == 0               ? ReadingKind::kEmptyKey
-                  : equals + 1 == line.size() ? ReadingKind::kEmptyValue
-                                              : ReadingKind::kUnknownKey;
     }
-    if (equals == std::string::npos || equals == 0 || equals + 1 == line.size()) {
+    // Every line the reader cannot use is skipped, and told once.
+    if (key == nullptr) {
       if constexpr (Listener::kListens) listener.Tell(told);
       continue;
     }
-    const auto found = table.find(line.substr(0, equals));
-    if (found == table.end()) {
-      if constexpr (Listener::kListens) listener.Tell(told);
-      continue;
-    }
-    const Key<S>& key = *found->second;
-    const NumberRead read = key_value_detail::Store(key, line.substr(equals + 1), settings);
+    const NumberRead read = key_value_detail::Store(*key, line.substr(equals + 1), settings);
     if constexpr (Listener::kListens) {
-      told.key_index = static_cast<int>(&key - declared.keys);
+      told.key_index = static_cast<int>(key - declared.keys);
       std::size_t& last = set_on[static_cast<std::size_t>(told.key_index)];
       if (last != 0) {
         told.kind = ReadingKind::kOverride;

@@ -1,11 +1,17 @@
-#include <cstdio>
+// UTF-8 in plain ASCII, for a test's failure message, which a log may not take as UTF-8.
+#pragma once
 
-#include "display_text.h"
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
 #include "utf8.h"
 
-namespace check {
+namespace check_test {
 
-std::string AsciiEscaped(const std::string& utf8) {
+// Each character outside ASCII becomes \u followed by four (or six) hex digits, a byte that is
+// not UTF-8 \xNN. Printable ASCII, line feeds and the escapes already in the text stay.
+inline std::string AsciiEscaped(const std::string& utf8) {
   std::string out;
   out.reserve(utf8.size());
   std::size_t i = 0;
@@ -17,7 +23,7 @@ std::string AsciiEscaped(const std::string& utf8) {
     }
     char escape[16];
     std::uint32_t code_point = 0;
-    const std::size_t length = byte >= 0x80 ? DecodeUtf8(utf8, i, &code_point) : 0;
+    const std::size_t length = byte >= 0x80 ? check::DecodeUtf8(utf8, i, &code_point) : 0;
     if (length == 0) {
       std::snprintf(escape, sizeof escape, "\\x%02X", byte);
       ++i;
@@ -31,4 +37,4 @@ std::string AsciiEscaped(const std::string& utf8) {
   return out;
 }
 
-}  // namespace check
+}  // namespace check_test
