@@ -52,8 +52,6 @@ bool has_rt_header(const std::uintptr_t* words, std::size_t at, std::uintptr_t b
          words[frame + kRtHeaderWords] == signal;
 }
 
-}  // namespace
-
 bool saved_context_at(const std::uintptr_t* words, std::size_t count, std::size_t at,
                       std::uintptr_t base, const Selectors& own, SavedContext* found) {
   if (at == 0 || count - at < kSigcontextWords) return false;
@@ -68,6 +66,17 @@ bool saved_context_at(const std::uintptr_t* words, std::size_t count, std::size_
   found->esp = sc[REG_ESP];
   found->ip_word = at + REG_EIP;
   return true;
+}
+
+}  // namespace
+
+std::size_t find_saved_contexts(const std::uintptr_t* words, std::size_t count, std::uintptr_t base,
+                                const Selectors& own, SavedContext* found, std::size_t capacity) {
+  std::size_t contexts = 0;
+  for (std::size_t at = 0; at < count && contexts < capacity; ++at) {
+    if (saved_context_at(words, count, at, base, own, &found[contexts])) ++contexts;
+  }
+  return contexts;
 }
 
 }  // namespace hookkit::os

@@ -42,8 +42,6 @@ bool is_pointed_to(const std::uintptr_t* words, std::size_t at, std::uintptr_t a
   return false;
 }
 
-}  // namespace
-
 bool saved_context_at(const std::uintptr_t* words, std::size_t count, std::size_t at,
                       std::uintptr_t base, const Selectors& own, SavedContext* found) {
   if (count - at < kContextWords) return false;
@@ -63,6 +61,17 @@ bool saved_context_at(const std::uintptr_t* words, std::size_t count, std::size_
   found->esp = at_offset(offsetof(CONTEXT, Esp));
   found->ip_word = at + offsetof(CONTEXT, Eip) / sizeof(std::uintptr_t);
   return true;
+}
+
+}  // namespace
+
+std::size_t find_saved_contexts(const std::uintptr_t* words, std::size_t count, std::uintptr_t base,
+                                const Selectors& own, SavedContext* found, std::size_t capacity) {
+  std::size_t contexts = 0;
+  for (std::size_t at = 0; at < count && contexts < capacity; ++at) {
+    if (saved_context_at(words, count, at, base, own, &found[contexts])) ++contexts;
+  }
+  return contexts;
 }
 
 }  // namespace hookkit::os

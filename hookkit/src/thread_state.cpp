@@ -37,16 +37,6 @@ void read_top_words(std::uintptr_t esp, std::uintptr_t base, std::size_t count,
   position->stack_words = read_stack_words(esp, position->stack, kStackWordsChecked);
 }
 
-// The saved contexts among `words`, the innermost first; at most `capacity`, and how many.
-std::size_t find_saved_contexts(const std::uintptr_t* words, std::size_t count, std::uintptr_t base,
-                                const Selectors& own, SavedContext* found, std::size_t capacity) {
-  std::size_t contexts = 0;
-  for (std::size_t at = 0; at < count && contexts < capacity; ++at) {
-    if (saved_context_at(words, count, at, base, own, &found[contexts])) ++contexts;
-  }
-  return contexts;
-}
-
 }  // namespace
 
 void read_thread_state(const Position& stopped, std::uintptr_t esp, const Selectors& own,

@@ -26,11 +26,14 @@ struct SavedContext {
   std::size_t ip_word = 0;  // the index of the word holding its instruction pointer
 };
 
-// Each OS's own (saved_context_posix.cpp, saved_context_win32.cpp): whether `words[at]` begins
-// a context the system saved for a handler (words[0] lies at address `base`), recognized with
-// certainty by its layout; fills `found` when it does.
-bool saved_context_at(const std::uintptr_t* words, std::size_t count, std::size_t at,
-                      std::uintptr_t base, const Selectors& own, SavedContext* found);
+// Each OS's own (saved_context_posix.cpp, saved_context_win32.cpp): the contexts the system
+// saved for handlers among `words` (words[0] lies at address `base`), recognized with
+// certainty by their layout, the innermost first; at most `capacity`, and how many.
+// The scan over the words stays in each OS's file beside its test of one word, so that the
+// test is inlined: a call for each of the thousands of words of every held thread made the
+// hold eight times slower where every call takes a frame (AddressSanitizer's fake stacks).
+std::size_t find_saved_contexts(const std::uintptr_t* words, std::size_t count, std::uintptr_t base,
+                                const Selectors& own, SavedContext* found, std::size_t capacity);
 
 // Fills `state` for a thread stopped at `stopped` (instruction pointer and registers) with
 // stack pointer `esp`: its top words, the saved contexts within kStackWordsScanned words above
