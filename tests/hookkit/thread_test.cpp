@@ -45,8 +45,8 @@ namespace {
 
 using hookkit_test::Change;
 using hookkit_test::CodePage;
-using hookkit_test::Routine;
 using hookkit_test::cycles;
+using hookkit_test::Routine;
 
 // Four one-byte instructions before the body, so that a thread stopped at random is often
 // inside the bytes a hook rewrites: nop x4; lea eax,[ecx+ecx*2]; add eax,7; ret
