@@ -24,13 +24,18 @@ constexpr char kSeparator = '/';
 constexpr char kProgramName[] = "vornik-check";
 #endif
 
+// One paragraph, wrapped at the console's width.
 constexpr char kHowToCheckAnother[] =
-    "\nThis was the settings folder next to the program: the package's own example settings,\n"
-    "which the mods never read. The mods read the folder your mod loader hands them as their\n"
-    "settings folder: your loader's own settings or readme name it (often a folder such as\n"
-    "settings\\ or config\\ in the loader's or the game's folder, where you copied the\n"
-    "vornik.mod.*.cfg files). To check another folder, drag it onto %s,\n"
-    "or run: %s FOLDER\n";
+    "This was the settings folder next to the program: the package's own example settings, "
+    "which the mods never read. The mods read the folder your mod loader hands them as their "
+    "settings folder: your loader's own settings or readme name it (often a folder such as "
+    "settings\\ or config\\ in the loader's or the game's folder, where you copied the "
+    "vornik.mod.*.cfg files). To check another folder, drag it onto %s, or run: %s FOLDER";
+
+// The usage, its paragraph wrapped at the console's width.
+std::string Usage() {
+  return kUsageForms + Wrapped("", kUsageText);
+}
 
 // The report for a folder whose name the mods cannot be handed: the system's code page has
 // no place for some of its letters. It may well exist; the mods still cannot open it.
@@ -76,11 +81,11 @@ bool NarrowOption(const std::string& as_written, const char* what, Console& cons
 
 int Run(const Options& options, const std::string& program_dir, Console& console) {
   if (!options.error.empty()) {
-    console.Err("vornik-check: " + options.error + "\n" + kUsage);
+    console.Err("vornik-check: " + options.error + "\n" + Usage());
     return 2;
   }
   if (options.help) {
-    console.Out(kUsage);
+    console.Out(Usage());
     return 0;
   }
   if (options.version) {
@@ -109,7 +114,7 @@ int Run(const Options& options, const std::string& program_dir, Console& console
   AddScreenEdgeFindings(report, program_dir);
   std::string out = options.json ? FormatJson(report) : FormatText(report);
   if (options.folder.empty() && !options.json) {
-    out += Formatted(kHowToCheckAnother, kProgramName, kProgramName);
+    out += "\n" + Wrapped("", Formatted(kHowToCheckAnother, kProgramName, kProgramName));
   }
   console.Out(out);
   return ExitStatus(report);

@@ -205,8 +205,8 @@ TEST(Output, ShowsNoValuesOfAFileSavedAsUtf16OrRichText) {
   EXPECT_NE(text.find("saved as Unicode (UTF-16 LE, with its byte-order mark)"), std::string::npos);
 }
 
-// The report wraps at the console's width, less one column, and never inside a word; in a
-// pipe at 96 characters.
+// The report, the usage and the words under the example folder's report wrap at the
+// console's width, less one column, and never inside a word; in a pipe at 96 characters.
 TEST(Output, WrapsAtTheConsolesWidth) {
   modtest::SettingsFolder folder;
   WriteFixture(Fixture{"",
@@ -215,28 +215,36 @@ TEST(Output, WrapsAtTheConsolesWidth) {
                        {},
                        0},
                folder);
-  std::string unwrapped;
-  for (const std::size_t columns : {0, 80, 100, 132}) {
-    SCOPED_TRACE(columns);
-    check_test::FakeConsole console;
-    console.columns = columns;
-    check::RunProgram({folder.dir()}, folder.dir(), console);
-    const std::size_t longest = columns == 0 ? 96 : columns - 1;
-    std::size_t widest = 0;
-    for (std::size_t begin = 0; begin < console.out.size();) {
-      std::size_t end = console.out.find('\n', begin);
-      if (end == std::string::npos) end = console.out.size();
-      widest = std::max(widest, end - begin);
-      begin = end + 1;
+  const std::vector<std::vector<std::string>> command_lines = {
+      {folder.dir()}, {}, {"--help"}, {"--no-such-option"}};
+  for (const std::vector<std::string>& arguments : command_lines) {
+    SCOPED_TRACE(arguments.empty() ? "(the folder next to the program)" : arguments[0]);
+    std::string unwrapped;
+    for (const std::size_t columns : {0, 80, 100, 132}) {
+      SCOPED_TRACE(columns);
+      check_test::FakeConsole console;
+      console.columns = columns;
+      check::RunProgram(arguments, folder.dir(), console);
+      const std::size_t longest = columns == 0 ? 96 : columns - 1;
+      std::size_t widest = 0;
+      for (std::size_t begin = 0; begin < console.all.size();) {
+        std::size_t end = console.all.find('\n', begin);
+        if (end == std::string::npos) end = console.all.size();
+        // The first line names the folder, which is not wrapped: a long path is one word.
+        if (console.all.compare(begin, 30, "vornik-check: settings folder ") != 0) {
+          widest = std::max(widest, end - begin);
+        }
+        begin = end + 1;
+      }
+      EXPECT_LE(widest, longest) << console.all;
+      EXPECT_GT(widest, longest - 12) << console.all;
+      // The same words at every width: no word is broken.
+      std::istringstream in(console.all);
+      std::string words, word;
+      while (in >> word) words += word + " ";
+      if (unwrapped.empty()) unwrapped = words;
+      EXPECT_EQ(words, unwrapped);
     }
-    EXPECT_LE(widest, longest) << console.out;
-    EXPECT_GT(widest, longest - 12) << console.out;
-    // The same words at every width: no word is broken.
-    std::istringstream in(console.out);
-    std::string words, word;
-    while (in >> word) words += word + " ";
-    if (unwrapped.empty()) unwrapped = words;
-    EXPECT_EQ(words, unwrapped);
   }
   check::SetReportWidth(0);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <modtest/modtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -65,7 +66,10 @@ TEST(StartedFromExplorer, WaitsForEnterOnlyInAWindowOfItsOwn) {
     const std::string checked = c.folder_given ? folder.dir() : program.dir;
     EXPECT_NE(console.out.find("vornik-check: settings folder " + checked), std::string::npos)
         << console.out;
-    EXPECT_EQ(console.out.find("To check another folder, drag it") != std::string::npos,
+    // The words under the report are wrapped at the console's width: read them as one line.
+    std::string flowed = console.out;
+    std::replace(flowed.begin(), flowed.end(), '\n', ' ');
+    EXPECT_EQ(flowed.find("To check another folder, drag it") != std::string::npos,
               c.tells_how_to_check_another)
         << console.out;
     EXPECT_EQ(console.out.find(" FOLDER\n") != std::string::npos, c.tells_how_to_check_another);
