@@ -271,6 +271,9 @@ enum class Handler { kVectored };
 #endif
 
 void RunInterrupted(Handler handler) {
+  // Before the interrupter starts: it waits for the count to move on from what it saw, and a
+  // count set back after its first signal would keep it waiting for good.
+  interruptions.store(0);
   CodePage page;
   const std::uint8_t* target = page.put(0, kLoopsInItsStolenBytes);
   const auto routine = reinterpret_cast<Routine>(target);
@@ -286,7 +289,6 @@ void RunInterrupted(Handler handler) {
   // is taken out, where keeping the block it may return into is enough.
   const bool hides_its_frame = handler == Handler::kHidingItsFrame;
 #endif
-  interruptions.store(0);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(cycles(kSeconds));
   long done = 0;
   for (; done < cycles(kCycles) && std::chrono::steady_clock::now() < end && spinner.wrong() == 0 &&
