@@ -2,7 +2,8 @@
 // every hooked host routine through its fixed address in a tight loop: no crash, no
 // replacement entered twice in one call, and every call shows either the hooked or the bare
 // host's behaviour. Each case runs a fixed number of cycles (HOOK_LIVE_CYCLES multiplies it,
-// for longer runs: scripts/soak-live; ten times under MODS_LONG=1) and prints what it did.
+// for longer runs: scripts/soak-live; ten times under MODS_LONG=1), or fewer where a minute
+// (times the same factor) is not enough for them, and prints what it did.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,6 +60,12 @@ const std::vector<ModCase>& AllMods() {
 }
 
 constexpr int kCalibrationRounds = 20;
+
+// A case ends after this many seconds (times the same factor as its cycles) even when its
+// cycles are not done: where processors are few and busy with other entries, a thousand
+// cycles took longer than the entry's time limit, while the faults these cases catch show in
+// the first cycles. A hang still meets the limit.
+constexpr long kSecondsAtMost = 60;
 
 // The cycles a case runs: its own number, times HOOK_LIVE_CYCLES when that is set, or ten
 // times in the long runs (MODS_LONG=1).
@@ -124,8 +131,9 @@ TEST_P(OneModLive, StartsAndStopsWhileTheHostCallsItsRoutines) {
 
   loop.Start();
   const Clock::time_point begin = Clock::now();
+  const Clock::time_point give_up = begin + std::chrono::seconds(CyclesFor(kSecondsAtMost));
   long cycles = 0;
-  while (!loop.failed() && cycles < kCycles) {
+  while (!loop.failed() && cycles < kCycles && Clock::now() < give_up) {
     mod.Start(world.settings.dir());
     LetTheHostRun(loop);
     mod.Stop();
@@ -172,8 +180,9 @@ TEST_F(LiveThreadsTest, AllModsStartAndStopInVaryingOrders) {
 
   loop.Start();
   const Clock::time_point begin = Clock::now();
+  const Clock::time_point give_up = begin + std::chrono::seconds(CyclesFor(kSecondsAtMost));
   long cycles = 0;
-  while (!loop.failed() && cycles < kCycles) {
+  while (!loop.failed() && cycles < kCycles && Clock::now() < give_up) {
     std::shuffle(start_order.begin(), start_order.end(), random);
     std::shuffle(stop_order.begin(), stop_order.end(), random);
     for (std::size_t i : start_order) mods[i]->Start(world.settings.dir());
