@@ -22,6 +22,7 @@ function(mods_add_mod short)
     # the import library shows what is left (scripts/bench sums it up). A try or a throw in a
     # mod's own code is an error here: no handler in the DLL could ever be reached.
     target_compile_options(${target} PRIVATE -fno-exceptions)
+    mods_dll_code(${target})
     target_link_options(${target} PRIVATE -static -Wl,--exclude-all-symbols -Wl,--kill-at
       -s -Wl,--gc-sections -Wl,-T,${MODS_DLL_LINK_SCRIPT}
       -Wl,-Map,${CMAKE_ARCHIVE_OUTPUT_DIRECTORY}/${target}.map)
